@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <unordered_map>
+
+#include "Engine/Scene/GameObject.h"
+
+namespace Engine {
+
+// Copies objects with all their children and components. References inside the copy that
+// pointed into the original point to the copy's own objects; references outside stay.
+class HierarchyCopier final : public CopyContext {
+public:
+    // A detached copy of original.
+    std::unique_ptr<GameObject> Copy(const GameObject& original);
+    Object* Remap(Object* original) override;
+
+private:
+    std::unique_ptr<GameObject> CopyStructure(const GameObject& original);
+    void CopyFields(const GameObject& original);
+    std::unordered_map<const Object*, Object*> _copies;
+};
+
+// A copy of a template or live object under parent (local pose kept), its creation steps run.
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+// A copy placed at a world position and rotation.
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+
+// The same for a component: copies its whole object and returns the copy's matching component.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* Instantiate(const T& original, Transform* parent = nullptr) {
+    const GameObject& source = original.gameObject();
+    GameObject* copy = Instantiate(source, parent);
+    const auto& from = source.components();
+    for (size_t i = 0; i < from.size(); ++i)
+        if (from[i].get() == &original && i < copy->components().size()) return dynamic_cast<T*>(copy->components()[i].get());
+    return copy->GetComponent<T>();
+}
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
+    T* copy = Instantiate(original, parent);
+    copy->transform().SetPositionAndRotation(position, rotation);
+    return copy;
+}
+
+}  // namespace Engine
