@@ -32,6 +32,21 @@ struct Color {
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
 
+// A half-line in world space; direction is normalised.
+struct Ray {
+    Vector3 origin{0, 0, 0};
+    Vector3 direction{0, 0, 1};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// A rectangle: position of its lower-left corner and its size.
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool Contains(const Vector2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    bool operator==(const Rect&) const = default;
+};
+
 namespace Math {
 
 constexpr float Deg2Rad = 0.017453292519943295f;
