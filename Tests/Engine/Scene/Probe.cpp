@@ -10,6 +10,7 @@ void Probe::Reflect(TypeBuilder<Probe>& t) {
         .Field("target", &Probe::target)
         .Field("other", &Probe::other)
         .Field("numbers", &Probe::numbers)
+        .Field("onPoke", &Probe::onPoke)
         .Method("Poke", &Probe::Poke)
         .Method("PokeWith", &Probe::PokeWith);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Event.h"
 #include "Engine/Scene/Behaviour.h"
 #include "Engine/Scene/GameObject.h"
 
@@ -16,12 +17,20 @@ inline std::vector<std::string>& Journal() {
 class Probe : public Behaviour {
     ENGINE_OBJECT(Probe, Behaviour)
 
-    std::string label = "probe";
+    // The label given to the next probe created, so that its creation steps carry it too.
+    static std::string& NextLabel() {
+        static std::string next = "probe";
+        return next;
+    }
+    Probe() : label(NextLabel()) {}
+
+    std::string label;
     int updates = 0;
     int value = 0;
     Ref<GameObject> target;
     Ref<Probe> other;
     std::vector<int> numbers;
+    AuthoredEvent<> onPoke;
 
     void Poke() { Journal().push_back(label + ".Poke"); }
     void PokeWith(int v) { Journal().push_back(label + ".Poke(" + std::to_string(v) + ")"); }
