@@ -1,0 +1,223 @@
+#include "Engine/App/Application.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+#include "Engine/App/Script.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Random.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Data/Resources.h"
+#include "Engine/Data/Store.h"
+#include "Engine/Data/StoreCommitter.h"
+#include "Engine/Device/SystemInfo.h"
+#include "Engine/Input/Pointer.h"
+#include "Engine/Render/Window.h"
+#include "Engine/Scene/Runtime.h"
+#include "Engine/Scene/SceneFile.h"
+
+namespace Engine {
+namespace {
+
+constexpr int DefaultWidth = 468;
+constexpr int DefaultHeight = 1012;
+
+std::filesystem::path ExecutableDirectory() {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        if (error) *error = path + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+// Feeds a script's steps into the input system at their times (seconds of real time from start).
+class ScriptDriver {
+public:
+    ScriptDriver(Script script, const GameHooks& hooks) : _script(std::move(script)), _hooks(hooks) {}
+
+    // Returns false when the script asks to quit.
+    bool Apply(Runtime& runtime, double time) {
+        for (const Script::Step& step : _script.TakeDue(time)) {
+            auto& input = runtime.Service<PointerInput>();
+            switch (step.kind) {
+                case Script::Step::Kind::PointerDown:
+                case Script::Step::Kind::PointerMove:
+                case Script::Step::Kind::PointerUp: {
+                    const auto kind = step.kind == Script::Step::Kind::PointerDown ? PointerEvent::Kind::Down
+                                      : step.kind == Script::Step::Kind::PointerMove ? PointerEvent::Kind::Move
+                                                                                     : PointerEvent::Kind::Up;
+                    input.Inject(PointerEvent::FromWindow(kind, step.position.x, step.position.y, Screen::height()));
+                    break;
+                }
+                case Script::Step::Kind::Tap: {
+                    const auto at = _hooks.locateButton ? _hooks.locateButton(step.target) : std::nullopt;
+                    if (!at) {
+                        Log::Warning("script: no visible button named " + step.target + " to tap at " + std::to_string(step.time) + " s");
+                        break;
+                    }
+                    input.Inject({PointerEvent::Kind::Down, *at, 0});
+                    input.Inject({PointerEvent::Kind::Up, *at, 0});
+                    break;
+                }
+                case Script::Step::Kind::Pause: runtime.Pause(step.flag); break;
+                case Script::Step::Kind::Quit: return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    Script _script;
+    const GameHooks& _hooks;
+};
+
+}  // namespace
+
+std::string Application::ScenesDirectory() {
+    const auto beside = ExecutableDirectory() / "Scenes";
+    if (std::filesystem::is_directory(beside)) return beside.string();
+    return std::string(POTIONSHOP_SOURCE_DIR) + "/Src/Scenes";
+}
+
+int Application::Main(int argc, char** argv, const GameHooks& hooks) {
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "potionshop";
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string error;
+    const std::optional<Options> parsed = ParseCommandLine(arguments, &error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), UsageText(program).c_str());
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (options.help) {
+        std::printf("%s", UsageText(program).c_str());
+        return 0;
+    }
+    std::optional<Script> script;
+    if (!options.scriptFile.empty()) {
+        script = Script::FromFile(options.scriptFile, &error);
+        if (!script) {
+            std::fprintf(stderr, "%s: --script %s\n", program.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (options.autoplayLevels && !hooks.startAutoplay) {
+        std::fprintf(stderr, "%s: --autoplay is not available in this build\n", program.c_str());
+        return 2;
+    }
+    if (options.seed) Random::Seed(*options.seed);
+
+    // The store first: --print-prefs needs nothing else.
+    const std::filesystem::path dataDirectory =
+        options.dataDirectory.empty() ? Store::DefaultDirectory() : std::filesystem::path(options.dataDirectory);
+    std::unique_ptr<Store> store = Store::Open(dataDirectory, &error);
+    if (!store) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+        return 1;
+    }
+    if (options.printPrefs) {
+        std::printf("%s\n", store->ToJson().dump().c_str());
+        return 0;
+    }
+    Store::Current(store.get());
+    SystemInfo::DataDirectory(dataDirectory);
+
+    Runtime runtime;
+    runtime.Service<StoreCommitter>();
+    Resources resources(Resources::DefaultRoot());
+
+    std::unique_ptr<Window> window;
+    if (options.headless) {
+        Screen::Size(options.width ? options.width : DefaultWidth, options.height ? options.height : DefaultHeight);
+        AudioSystem::UseSilentBackend();
+    } else {
+        WindowOptions windowOptions;
+        windowOptions.width = options.width ? options.width : DefaultWidth;
+        windowOptions.height = options.height ? options.height : DefaultHeight;
+        windowOptions.fitToDesktop = options.width == 0;
+        window = Window::Open(windowOptions, &error);
+        if (!window) {
+            std::fprintf(stderr, "%s: cannot open the window: %s\n(run with --headless to play without one)\n", program.c_str(),
+                         error.c_str());
+            Store::Current(nullptr);
+            return 1;
+        }
+    }
+
+    const std::string scenePath = ScenesDirectory() + "/" + hooks.sceneFile;
+    try {
+        SceneFile::LoadScene(runtime, scenePath);
+    } catch (const LoadError& e) {
+        std::fprintf(stderr, "%s: the game cannot start: %s\n", program.c_str(), e.what());
+        Store::Current(nullptr);
+        return 1;
+    }
+    if (options.autoplayLevels) hooks.startAutoplay(*options.autoplayLevels);
+    std::optional<ScriptDriver> driver;
+    if (script) driver.emplace(std::move(*script), hooks);
+
+    using ClockType = std::chrono::steady_clock;
+    auto last = ClockType::now();
+    double elapsed = 0;
+    uint64_t frames = 0;
+    while (true) {
+        if (window && !window->PollEvents()) break;
+        double dt = options.fixedDeltaTime;
+        if (window && !options.fixedDeltaTimeGiven) {
+            const auto now = ClockType::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        elapsed += dt;
+        if (driver && !driver->Apply(runtime, elapsed)) break;
+        runtime.Step(dt);
+        if (window) {
+            window->Present();
+            if (!window->hasVsync()) {
+                // No vsync (offscreen, Xvfb): hold the frame to about 60 per second.
+                const auto target = last + std::chrono::microseconds(16667);
+                if (!options.fixedDeltaTimeGiven && ClockType::now() < target) std::this_thread::sleep_until(target);
+            }
+        }
+        ++frames;
+        if (options.frames && frames >= *options.frames) break;
+        if (options.autoplayLevels && hooks.autoplayFinished && hooks.autoplayFinished()) break;
+    }
+
+    int exitCode = 0;
+    if (!options.screenshotFile.empty()) {
+        if (!window) {
+            std::fprintf(stderr, "%s: --screenshot needs a rendered frame (not with --headless)\n", program.c_str());
+            exitCode = 1;
+        } else if (!window->SaveScreenshot(options.screenshotFile, &error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            exitCode = 1;
+        }
+    }
+    if (!options.dumpStateFile.empty()) {
+        const OrderedJson state = hooks.dumpState ? hooks.dumpState() : OrderedJson::object();
+        if (!WriteFile(options.dumpStateFile, state.dump(2) + "\n", &error)) {
+            std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
+            exitCode = 1;
+        }
+    }
+    runtime.Quit();
+    store->Save();
+    Store::Current(nullptr);
+    return exitCode;
+}
+
+}  // namespace Engine

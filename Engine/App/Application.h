@@ -1,0 +1,38 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Engine/App/CommandLine.h"
+#include "Engine/Core/Math.h"
+#include "Engine/Core/Type.h"
+
+namespace Engine {
+
+class Runtime;
+
+// What a game gives the program shell: its main scene, and the optional automation hooks.
+struct GameHooks {
+    // The main scene file, found under the scenes folder next to the binary or in the sources.
+    std::string sceneFile = "Main.scene.json";
+    // A JSON snapshot of the game for --dump-state.
+    std::function<OrderedJson()> dumpState;
+    // Starts the built-in player for --autoplay; it reports when it has played enough.
+    std::function<void(int levels)> startAutoplay;
+    std::function<bool()> autoplayFinished;
+    // The screen centre (pixels, bottom-left origin) of a visible button by object name, for taps.
+    std::function<std::optional<Vector2>(const std::string& name)> locateButton;
+};
+
+// The program: reads the command line, opens the store and the window (or runs headless), loads
+// the main scene and runs frames until the player quits or the run's frame count is reached.
+class Application {
+public:
+    // Returns the process exit code: 0, 1 on a runtime failure, 2 on bad arguments.
+    static int Main(int argc, char** argv, const GameHooks& hooks);
+
+    // The folder holding the scene files: "Scenes" next to the binary, else the source tree's.
+    static std::string ScenesDirectory();
+};
+
+}  // namespace Engine

@@ -1,0 +1,114 @@
+#include "Engine/App/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Engine {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(text.substr(0, x), width) && ParseNumber(text.substr(x + 1), height) && width >= 16 &&
+           height >= 16 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments, std::string* error) {
+    Options options;
+    const auto fail = [&](const std::string& message) -> std::optional<Options> {
+        if (error) *error = message;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        // Options with a value take it from the next argument or after '='.
+        std::string name = arg, value;
+        bool hasInlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasInlineValue = true;
+        }
+        const auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= arguments.size()) return false;
+            value = arguments[++i];
+            return true;
+        };
+        const auto needs = [&](const char* what) { return fail(name + " needs " + what); };
+
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--print-prefs") {
+            options.printPrefs = true;
+        } else if (name == "--data-dir") {
+            if (!takeValue() || value.empty()) return needs("a directory");
+            options.dataDirectory = value;
+        } else if (name == "--size") {
+            if (!takeValue() || !ParseSize(value, options.width, options.height))
+                return needs("a size WIDTHxHEIGHT, each from 16 to 16384 (for example 540x1170)");
+        } else if (name == "--seed") {
+            uint64_t seed = 0;
+            if (!takeValue() || !ParseNumber(value, seed)) return needs("a whole number");
+            options.seed = seed;
+        } else if (name == "--fixed-dt") {
+            double dt = 0;
+            if (!takeValue() || !ParseNumber(value, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1)
+                return needs("a number of seconds above 0 and at most 1");
+            options.fixedDeltaTime = dt;
+            options.fixedDeltaTimeGiven = true;
+        } else if (name == "--frames") {
+            uint64_t frames = 0;
+            if (!takeValue() || !ParseNumber(value, frames) || frames == 0) return needs("a whole number above 0");
+            options.frames = frames;
+        } else if (name == "--script") {
+            if (!takeValue() || value.empty()) return needs("a file");
+            options.scriptFile = value;
+        } else if (name == "--autoplay") {
+            int levels = 0;
+            if (!takeValue() || !ParseNumber(value, levels) || levels <= 0) return needs("a number of levels above 0");
+            options.autoplayLevels = levels;
+        } else if (name == "--screenshot") {
+            if (!takeValue() || value.empty()) return needs("a file");
+            options.screenshotFile = value;
+        } else if (name == "--dump-state") {
+            if (!takeValue() || value.empty()) return needs("a file");
+            options.dumpStateFile = value;
+        } else {
+            return fail("unknown argument " + arg);
+        }
+        if (hasInlineValue && (name == "--help" || name == "-h" || name == "--headless" || name == "--print-prefs"))
+            return fail(name + " takes no value");
+    }
+    return options;
+}
+
+std::string UsageText(const std::string& program) {
+    return "usage: " + program +
+           " [--data-dir DIR] [--size WxH] [--seed N] [--headless] [--fixed-dt S] [--frames N]\n"
+           "       [--script FILE] [--autoplay LEVELS] [--screenshot FILE] [--dump-state FILE] [--print-prefs]\n"
+           "  --data-dir DIR      where the saved game lives (default $XDG_DATA_HOME/potionshop)\n"
+           "  --size WxH          window or virtual screen size in pixels (default 468x1012)\n"
+           "  --seed N            seed of the random generator, for repeatable runs\n"
+           "  --headless          no window, no rendering, no sound; frames as fast as possible\n"
+           "  --fixed-dt S        seconds per frame in a headless run (default 1/60)\n"
+           "  --frames N          quit normally after N frames\n"
+           "  --script FILE       play timed input from a JSON file\n"
+           "  --autoplay LEVELS   let the built-in player play that many levels, then quit\n"
+           "  --screenshot FILE   write the last rendered frame as PNG\n"
+           "  --dump-state FILE   write a JSON snapshot of the game after the last frame\n"
+           "  --print-prefs       print every stored entry as one JSON object and exit\n";
+}
+
+}  // namespace Engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// What the program was asked to do on its command line.
+struct Options {
+    std::string dataDirectory;  // empty: the default data directory
+    int width = 0;              // 0: the window's default size
+    int height = 0;
+    std::optional<uint64_t> seed;
+    bool headless = false;
+    double fixedDeltaTime = 1.0 / 60.0;
+    bool fixedDeltaTimeGiven = false;
+    std::optional<uint64_t> frames;
+    std::string scriptFile;
+    std::optional<int> autoplayLevels;
+    std::string screenshotFile;
+    std::string dumpStateFile;
+    bool printPrefs = false;
+    bool help = false;
+};
+
+// Reads the arguments (without the program name). On a mistake returns nothing and sets error
+// to a message naming the argument.
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments, std::string* error);
+
+// The usage text printed for --help and after a mistake.
+std::string UsageText(const std::string& program);
+
+}  // namespace Engine
