@@ -1,0 +1,206 @@
+#include "Engine/Data/Resources.h"
+
+#include <algorithm>
+#include <system_error>
+#include <unistd.h>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Scene/Template.h"
+
+namespace Engine {
+namespace {
+
+struct Loader {
+    std::string extension;
+    const TypeInfo* produces;
+    Resources::LoadFunction load;
+};
+
+// Function-local so that loaders can register from static initialisers of any library.
+std::vector<Loader>& Loaders() {
+    static std::vector<Loader> loaders;
+    return loaders;
+}
+
+Resources*& Installed() {
+    static Resources* resources = nullptr;
+    return resources;
+}
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+// Everything from the first '.', so "Map0.template.json" has ".template.json".
+std::string ExtensionOf(const std::string& fileName) {
+    const size_t dot = fileName.find('.');
+    return dot == std::string::npos ? std::string() : Lowercase(fileName.substr(dot));
+}
+std::string StemOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
+
+// Names of the regular files directly in a folder, sorted.
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A loader can serve a request when what it makes may be what is wanted (a data-asset loader
+// makes some Asset; the type read from the file decides).
+bool Related(const TypeInfo& produces, const TypeInfo& wanted) { return produces.IsA(wanted) || wanted.IsA(produces); }
+
+bool HasLoaderFor(const std::string& extension, const TypeInfo& wanted) {
+    return std::any_of(Loaders().begin(), Loaders().end(),
+                       [&](const Loader& l) { return l.extension == extension && Related(*l.produces, wanted); });
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path root)
+    : _root(std::move(root)), _previousSource(AssetSource::Current()), _previous(Installed()) {
+    AssetSource::Current(this);
+    Installed() = this;
+}
+
+Resources::~Resources() {
+    if (AssetSource::Current() == this) AssetSource::Current(_previousSource);
+    if (Installed() == this) Installed() = _previous;
+}
+
+Resources& Resources::Current() {
+    if (Installed()) return *Installed();
+    static Resources* fallback = new Resources(DefaultRoot());  // lives for the whole process
+    return *fallback;
+}
+
+std::filesystem::path Resources::DefaultRoot() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside = exe.parent_path() / "Resources";
+        if (std::filesystem::is_directory(beside, ec)) return beside;
+    }
+    return std::filesystem::path(POTIONSHOP_SOURCE_DIR) / "Src" / "Resources";
+}
+
+void Resources::RegisterLoader(std::string extension, const TypeInfo& produces, LoadFunction load) {
+    Loaders().push_back({Lowercase(std::move(extension)), &produces, std::move(load)});
+}
+
+void Resources::Fail(std::string message) {
+    Log::Error(message);
+    _lastError = std::move(message);
+}
+
+bool Resources::CheckPath(const std::string& path, bool folder) {
+    const auto refuse = [&](const char* why) {
+        Fail("resource path \"" + path + "\" refused: " + why);
+        return false;
+    };
+    if (path.empty()) return folder || refuse("it is empty");
+    if (path.front() == '/') return refuse("it must be relative to the resources folder");
+    if (path.find('\0') != std::string::npos) return refuse("it contains a NUL character");
+    const std::string body = folder && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
+    size_t start = 0;
+    while (start <= body.size()) {
+        const size_t slash = std::min(body.find('/', start), body.size());
+        const std::string part = body.substr(start, slash - start);
+        if (part.empty()) return refuse("it has an empty component");
+        if (part == "." || part == "..") return refuse("it may not contain \".\" or \"..\" components");
+        start = slash + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeInfo& wanted) {
+    if (!CheckPath(path, false)) return nullptr;
+    if (auto it = _cache.find(path); it != _cache.end())
+        for (const Cached& c : it->second)
+            if (c.asset->type().IsA(wanted)) return c.asset;
+
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::filesystem::path folder = slash == std::string::npos ? _root : _root / path.substr(0, slash);
+    for (const std::string& fileName : FilesIn(folder)) {
+        if (StemOf(fileName) != name) continue;
+        const std::string extension = ExtensionOf(fileName);
+        if (!HasLoaderFor(extension, wanted)) continue;
+        if (auto asset = LoadFile(folder / fileName, extension, path, wanted)) return asset;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Asset> Resources::LoadFile(const std::filesystem::path& file, const std::string& extension, const std::string& path,
+                                           const TypeInfo& wanted) {
+    // Copied: a loader may register another loader while it runs.
+    const std::vector<Loader> loaders = Loaders();
+    for (const Loader& loader : loaders) {
+        if (loader.extension != extension || !Related(*loader.produces, wanted)) continue;
+        auto& cached = _cache[path];
+        // This loader already made its asset of this path, and it is not of the wanted type.
+        if (std::any_of(cached.begin(), cached.end(), [&](const Cached& c) { return c.produces == loader.produces; })) continue;
+        if (!_inProgress.insert(path).second) {
+            Fail(file.string() + ": refers to itself (\"" + path + "\" is needed while it is being loaded)");
+            return nullptr;
+        }
+        std::shared_ptr<Asset> asset;
+        try {
+            asset = loader.load(file, path);
+        } catch (const std::exception& e) {
+            const std::string message = e.what();
+            Fail(message.find(file.string()) == std::string::npos ? file.string() + ": " + message : message);
+        }
+        _inProgress.erase(path);
+        if (!asset) continue;
+        asset->path(path);
+        asset->name(path.substr(path.rfind('/') + 1));
+        _cache[path].push_back({loader.produces, asset});
+        if (asset->type().IsA(wanted)) return asset;
+    }
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& folder, const TypeInfo& wanted) {
+    std::vector<std::shared_ptr<Asset>> assets;
+    if (!CheckPath(folder, true)) return assets;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    std::vector<std::string> names;
+    for (const std::string& fileName : FilesIn(_root / prefix)) {
+        const std::string stem = StemOf(fileName);
+        if (stem.empty() || !HasLoaderFor(ExtensionOf(fileName), wanted)) continue;
+        if (names.empty() || names.back() != stem) names.push_back(stem);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names)
+        if (auto asset = LoadAsset(prefix + name, wanted)) assets.push_back(std::move(asset));
+    return assets;
+}
+
+void Resources::UnloadUnusedAssets() {
+    // Repeated: dropping an asset may leave the assets it held unused in turn.
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (auto it = _cache.begin(); it != _cache.end();) {
+            auto& entries = it->second;
+            const size_t before = entries.size();
+            std::erase_if(entries, [](const Cached& c) { return c.asset.use_count() == 1 && !c.asset->Is<Template>(); });
+            dropped |= entries.size() != before;
+            it = entries.empty() ? _cache.erase(it) : std::next(it);
+        }
+    }
+}
+
+size_t Resources::cachedCount() const {
+    size_t n = 0;
+    for (const auto& [path, entries] : _cache) n += entries.size();
+    return n;
+}
+
+}  // namespace Engine

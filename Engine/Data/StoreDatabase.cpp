@@ -1,0 +1,221 @@
+#include "Engine/Data/StoreDatabase.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <system_error>
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+namespace {
+
+// The kind column: the type a value was written with, so a float 1.0 reads back as a float.
+enum Kind { KindInt = 0, KindFloat = 1, KindString = 2 };
+
+bool IsDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : _rc(sqlite3_prepare_v2(db, sql, -1, &_statement, nullptr)) {}
+    ~Statement() { sqlite3_finalize(_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    int prepared() const { return _rc; }
+    sqlite3_stmt* get() const { return _statement; }
+
+private:
+    sqlite3_stmt* _statement = nullptr;
+    int _rc;
+};
+
+// Runs a statement without parameters; the first column of its first row goes to firstRow.
+int Execute(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
+    Statement statement(db, sql);
+    if (statement.prepared() != SQLITE_OK) return statement.prepared();
+    bool first = true;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        if (first && firstRow) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+            *firstRow = text ? text : "";
+        }
+        first = false;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// Moves the damaged file and its -wal and -shm companions to prefs.sqlite.damaged-<time>, keeping
+// them together so that the set can still be examined later.
+bool MoveAside(const std::filesystem::path& file, const std::string& reason, std::string* error) {
+    std::string aside = file.string() + ".damaged-" + UtcTimestamp();
+    for (int n = 2; std::filesystem::exists(aside); ++n) aside = file.string() + ".damaged-" + UtcTimestamp() + "-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        if (error) *error = "the store " + file.string() + " is damaged (" + reason + ") and cannot be moved aside: " + ec.message();
+        return false;
+    }
+    for (const char* companion : {"-wal", "-shm"}) {
+        const std::filesystem::path from = file.string() + companion;
+        if (std::filesystem::exists(from)) std::filesystem::rename(from, aside + companion, ec);
+    }
+    Log::Error("the store " + file.string() + " is damaged (" + reason + "); moved it aside to " + aside +
+               " and starting with an empty store");
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& file, std::map<std::string, StoreValue, std::less<>>& entries,
+                                                   std::string* error) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<StoreDatabase> db(new StoreDatabase());
+        db->_file = file;
+        const int rc = sqlite3_open_v2(file.c_str(), &db->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            if (error) *error = "cannot open the store " + file.string() + ": " + db->LastError();
+            return nullptr;
+        }
+        entries.clear();
+        std::string message;
+        switch (db->Prepare(entries, &message)) {
+            case Outcome::Ready: return db;
+            case Outcome::Failed:
+                if (error) *error = "cannot open the store " + file.string() + ": " + message;
+                return nullptr;
+            case Outcome::Damaged:
+                db.reset();  // closed before its file moves
+                entries.clear();
+                if (attempt == 1) {
+                    if (error) *error = "the store " + file.string() + " is still damaged after a fresh start: " + message;
+                    return nullptr;
+                }
+                if (!MoveAside(file, message, error)) return nullptr;
+                break;
+        }
+    }
+    return nullptr;
+}
+
+StoreDatabase::Outcome StoreDatabase::Prepare(std::map<std::string, StoreValue, std::less<>>& entries, std::string* message) {
+    const auto outcome = [&](int rc, Outcome otherwise) {
+        *message = LastError();
+        return IsDamage(rc) ? Outcome::Damaged : otherwise;
+    };
+    std::string row;
+    if (int rc = Execute(_db, "PRAGMA journal_mode=WAL", &row); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    if (int rc = Execute(_db, "PRAGMA quick_check", &row); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    if (row != "ok") {
+        *message = "integrity check: " + row;
+        return Outcome::Damaged;
+    }
+    // NORMAL in WAL mode: a commit survives the process being killed; only a power cut can lose
+    // the last commits before a checkpoint. It keeps a frame's commit far below a millisecond.
+    if (int rc = Execute(_db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    // A table of another shape (someone else's database) is as unreadable as a damaged file.
+    if (int rc = Execute(_db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+        rc != SQLITE_OK)
+        return outcome(rc, (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed);
+
+    Statement select(_db, "SELECT key, kind, value FROM prefs");
+    if (select.prepared() != SQLITE_OK) return outcome(select.prepared(), (select.prepared() & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed);
+    int rc;
+    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.get();
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        const int kind = sqlite3_column_int(s, 1);
+        const int stored = sqlite3_column_type(s, 2);
+        const sqlite3_int64 whole = sqlite3_column_int64(s, 2);
+        if (kind == KindInt && stored == SQLITE_INTEGER && whole >= INT_MIN && whole <= INT_MAX) {
+            entries[key] = static_cast<int>(whole);
+        } else if (kind == KindFloat && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
+            entries[key] = static_cast<float>(sqlite3_column_double(s, 2));
+        } else if (kind == KindString && stored == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            entries[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+        } else {
+            Log::Warning("the store " + _file.string() + " has an unreadable value under \"" + key + "\"; it is ignored");
+        }
+    }
+    if (rc != SQLITE_DONE) return outcome(rc, Outcome::Failed);
+
+    const struct {
+        sqlite3_stmt** slot;
+        const char* sql;
+    } statements[] = {
+        {&_begin, "BEGIN"},
+        {&_commit, "COMMIT"},
+        {&_rollback, "ROLLBACK"},
+        {&_put, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&_delete, "DELETE FROM prefs WHERE key = ?1"},
+        {&_clear, "DELETE FROM prefs"},
+    };
+    for (const auto& statement : statements)
+        if (int prc = sqlite3_prepare_v3(_db, statement.sql, -1, SQLITE_PREPARE_PERSISTENT, statement.slot, nullptr); prc != SQLITE_OK)
+            return outcome(prc, Outcome::Failed);
+    return Outcome::Ready;
+}
+
+StoreDatabase::~StoreDatabase() {
+    for (sqlite3_stmt* s : {_begin, _commit, _rollback, _put, _delete, _clear}) sqlite3_finalize(s);
+    sqlite3_close_v2(_db);
+}
+
+std::string StoreDatabase::LastError() const { return _db ? sqlite3_errmsg(_db) : "out of memory"; }
+
+bool StoreDatabase::Run(sqlite3_stmt* statement, std::string* error) {
+    const int rc = sqlite3_step(statement);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok && error) *error = LastError();
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return ok;
+}
+
+bool StoreDatabase::Commit(bool clearFirst, const StoreChanges& changes, std::string* error) {
+    if (!Run(_begin, error)) return false;
+    bool ok = !clearFirst || Run(_clear, error);
+    for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
+        const std::string& key = it->first;
+        if (!it->second) {
+            sqlite3_bind_text(_delete, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            ok = Run(_delete, error);
+            continue;
+        }
+        sqlite3_bind_text(_put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        const StoreValue& value = *it->second;
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(_put, 2, KindInt);
+            sqlite3_bind_int(_put, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(_put, 2, KindFloat);
+            sqlite3_bind_double(_put, 3, *f);
+        } else {
+            const std::string& s = std::get<std::string>(value);
+            sqlite3_bind_int(_put, 2, KindString);
+            sqlite3_bind_text(_put, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+        ok = Run(_put, error);
+    }
+    if (ok) ok = Run(_commit, error);
+    if (!ok && !sqlite3_get_autocommit(_db)) Run(_rollback, nullptr);
+    return ok;
+}
+
+}  // namespace Engine

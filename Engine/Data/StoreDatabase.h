@@ -1,0 +1,48 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Engine/Data/StoreValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+// The SQLite file behind the persistent store: one table of (key, kind, value) rows, WAL journal.
+// Every access goes through prepared statements bound with the key and value.
+class StoreDatabase {
+public:
+    // Opens (or creates) the database and reads every entry into entries. A file that is not a
+    // database, or is corrupt, is moved aside with an error in the log and replaced by a new one.
+    // nullptr with a message when the file cannot be opened or created at all.
+    static std::unique_ptr<StoreDatabase> Open(const std::filesystem::path& file, std::map<std::string, StoreValue, std::less<>>& entries,
+                                               std::string* error);
+    ~StoreDatabase();
+    StoreDatabase(const StoreDatabase&) = delete;
+    StoreDatabase& operator=(const StoreDatabase&) = delete;
+
+    // Writes the changes in one transaction (after deleting every row when clearFirst); on a
+    // failure nothing is written and error says why.
+    bool Commit(bool clearFirst, const StoreChanges& changes, std::string* error);
+
+private:
+    enum class Outcome { Ready, Damaged, Failed };
+    StoreDatabase() = default;
+    Outcome Prepare(std::map<std::string, StoreValue, std::less<>>& entries, std::string* message);
+    bool Run(sqlite3_stmt* statement, std::string* error);
+    std::string LastError() const;
+
+    sqlite3* _db = nullptr;
+    std::filesystem::path _file;
+    sqlite3_stmt* _begin = nullptr;
+    sqlite3_stmt* _commit = nullptr;
+    sqlite3_stmt* _rollback = nullptr;
+    sqlite3_stmt* _put = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    sqlite3_stmt* _clear = nullptr;
+};
+
+}  // namespace Engine
