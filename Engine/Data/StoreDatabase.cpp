@@ -91,10 +91,17 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
             if (error) *error = "cannot open the store " + file.string() + ": " + db->LastError();
             return nullptr;
         }
+        // Until the file is known to be sound, SQLite must not delete its -wal file on close:
+        // a damaged database is moved aside together with its journal.
+        int keepJournal = 1;
+        sqlite3_file_control(db->_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepJournal);
         entries.clear();
         std::string message;
         switch (db->Prepare(entries, &message)) {
-            case Outcome::Ready: return db;
+            case Outcome::Ready:
+                keepJournal = 0;
+                sqlite3_file_control(db->_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepJournal);
+                return db;
             case Outcome::Failed:
                 if (error) *error = "cannot open the store " + file.string() + ": " + message;
                 return nullptr;
