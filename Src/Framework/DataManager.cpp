@@ -1,0 +1,35 @@
+#include "Framework/DataManager.h"
+
+#include <algorithm>
+
+namespace Kappora {
+
+ENGINE_REGISTER(DataManager)
+void DataManager::Reflect(Engine::TypeBuilder<DataManager>&) {}
+
+int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+
+int DataManager::NextLevel() {
+    const int level = GetLevel() + 1;
+    SetInt(LEVEL, level);
+    return level;
+}
+
+int DataManager::PrevLevel() {
+    const int level = std::max(GetLevel() - 1, DEFAULT_LEVEL);
+    SetInt(LEVEL, level);
+    return level;
+}
+
+std::string DataManager::GetPseudo() const { return GetString(PSEUDO, "Player"); }
+void DataManager::SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }
+int DataManager::GetNumCharacter() const { return GetInt(NUMCHARACTER, -1); }
+void DataManager::SetNumCharacter(int num) { SetInt(NUMCHARACTER, num); }
+void DataManager::UnlockNumCharacter(int num) { SetInt(NUMCHARACTER + std::to_string(num), 1); }
+
+bool DataManager::IsUnlockNumCharacter(int num) {
+    UnlockNumCharacter(0);
+    return GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
+}
+
+}  // namespace Kappora
