@@ -32,7 +32,7 @@ bool FromJson(std::string_view text, S& out, std::string* error) {
     try {
         j = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        return fail("not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+        return fail(std::string("not valid JSON: ") + e.what());  // names the line and column
     }
     try {
         RecordContext context;

@@ -26,7 +26,10 @@ void ReapFinished() {
 }
 bool StartsWith(const std::string& text, const char* prefix) {
     const std::string p = prefix;
-    return text.size() >= p.size() && std::equal(p.begin(), p.end(), text.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    // The scheme is case-insensitive; prefix is lowercase.
+    return text.size() >= p.size() && std::equal(p.begin(), p.end(), text.begin(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
+           });
 }
 }  // namespace
 
