@@ -1,0 +1,28 @@
+#include "Engine/Physics/MeshCollider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include "Engine/Physics/BulletMath.h"
+
+namespace Engine {
+
+ENGINE_REGISTER(MeshCollider)
+
+void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) { t.Field("points", &MeshCollider::_points); }
+
+void MeshCollider::points(std::vector<Vector3> value) {
+    _points = std::move(value);
+    ShapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale) const {
+    if (_points.empty()) return nullptr;
+    auto hull = std::make_unique<btConvexHullShape>();
+    for (const Vector3& p : _points) hull->addPoint(ToBullet(p * scale), false);
+    hull->recalcLocalAabb();
+    // No rounding margin: the hull is exactly the points' hull.
+    hull->setMargin(0);
+    return hull;
+}
+
+}  // namespace Engine
