@@ -164,12 +164,17 @@ TEST_F(ResourcesTest, UnloadDropsOnlyAssetsNobodyHoldsAndKeepsTemplates) {
 
 TEST_F(ResourcesTest, RegisteredLoadersServeTheirExtension) {
     static int calls = 0;
-    Resources::RegisterLoader(".recipe.txt", RecipeAsset::StaticType(), [](const std::filesystem::path& file, const std::string& path) {
-        ++calls;
-        auto recipe = std::make_shared<RecipeAsset>();
-        recipe->label = Testing::ReadFile(file);
-        return recipe;
-    });
+    static const bool registered = [] {
+        Resources::RegisterLoader(".recipe.txt", RecipeAsset::StaticType(), [](const std::filesystem::path& file, const std::string&) {
+            ++calls;
+            auto recipe = std::make_shared<RecipeAsset>();
+            recipe->label = Testing::ReadFile(file);
+            return recipe;
+        });
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    const int before = calls;
     dir().Write("Resources/Items/Moss.recipe.txt", "moss");
     auto moss = resources().Load<RecipeAsset>("Items/Moss");
     ASSERT_TRUE(moss);
@@ -177,7 +182,7 @@ TEST_F(ResourcesTest, RegisteredLoadersServeTheirExtension) {
     EXPECT_EQ(moss->path(), "Items/Moss");
     EXPECT_FALSE(resources().Load<TextAsset>("Items/Moss"));
     EXPECT_EQ(resources().LoadAll<RecipeAsset>("Items").size(), 3u);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls - before, 1) << "loaded once, then cached";
 }
 
 TEST_F(ResourcesTest, SceneFilesTakeTheirTemplatesFromTheResources) {
