@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Asset.h"
+
+struct Mix_Chunk;
+
+namespace Engine {
+
+// A sound loaded from a .wav or .ogg file. Its length comes from the file's headers, so it is
+// known with or without an audio device; the decoded samples (a mixer chunk in the device's
+// format) are made on first use while a device is open, and remade if the device was reopened.
+class AudioClip : public Asset {
+    ENGINE_OBJECT(AudioClip, Asset)
+
+    AudioClip() = default;
+    ~AudioClip() override;
+
+    // Reads the headers of a sound file; throws std::runtime_error naming the file.
+    static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file);
+    // A clip of a given length with no samples: it plays silence (tests, placeholders).
+    static std::shared_ptr<AudioClip> Silent(double seconds, int frequency = 44100);
+
+    float length() const { return static_cast<float>(_seconds); }
+    double seconds() const { return _seconds; }
+    int frequency() const { return _frequency; }
+    int channels() const { return _channels; }
+    uint64_t samples() const { return _frames; }
+    const std::filesystem::path& file() const { return _file; }
+
+    // The chunk to hand the mixer, resampled for a pitch other than 1; nullptr without a device,
+    // without a file or when the file cannot be decoded (logged once per device).
+    Mix_Chunk* chunk(float pitch = 1.0f);
+
+private:
+    void Release();
+
+    std::filesystem::path _file;
+    double _seconds = 0;
+    int _frequency = 0;
+    int _channels = 0;
+    uint64_t _frames = 0;
+
+    uint64_t _generation = 0;  // device generation the chunks below belong to
+    bool _decodeFailed = false;
+    Mix_Chunk* _chunk = nullptr;
+    struct Pitched {
+        std::vector<uint8_t> samples;  // owned here: the chunk only points at them
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::map<int, Pitched> _pitched;  // by pitch in hundredths
+};
+
+}  // namespace Engine
