@@ -1,0 +1,121 @@
+#include "Engine/Render/ImageFile.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+#include "Engine/Data/Resources.h"
+#include "Engine/Render/Sprite.h"
+
+namespace Engine {
+namespace {
+
+constexpr int MaximumSide = 8192;
+
+std::string Lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool IsSvg(const std::filesystem::path& file) { return Lowercase(file.extension().string()) == ".svg"; }
+
+// Converts any SDL surface to RGBA bytes (top row first) and frees it.
+std::vector<uint8_t> TakePixels(SDL_Surface* surface, const std::string& where) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) throw std::runtime_error(where + ": cannot convert the picture: " + SDL_GetError());
+    std::vector<uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * rgba->w * 4], static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
+SDL_Surface* Decode(const std::filesystem::path& file, const std::string& where) {
+    if (!IsSvg(file)) {
+        SDL_Surface* surface = IMG_Load(file.c_str());
+        if (!surface) throw std::runtime_error(where + ": cannot be read as a PNG picture: " + IMG_GetError());
+        return surface;
+    }
+    // The natural size first, then rasterised again at the chosen scale.
+    SDL_Surface* natural = IMG_Load(file.c_str());
+    if (!natural) throw std::runtime_error(where + ": cannot be read as an SVG picture: " + IMG_GetError());
+    const int width = natural->w, height = natural->h;
+    SDL_FreeSurface(natural);
+    if (width <= 0 || height <= 0) throw std::runtime_error(where + ": the SVG picture has no size");
+    const int scale = std::max(1, std::min(ImageFile::SvgScale, MaximumSide / std::max(width, height)));
+    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+    if (!stream) throw std::runtime_error(where + ": cannot be opened: " + SDL_GetError());
+    SDL_Surface* sized = IMG_LoadSizedSVG_RW(stream, width * scale, height * scale);
+    SDL_RWclose(stream);
+    if (!sized) throw std::runtime_error(where + ": cannot be rasterised: " + IMG_GetError());
+    return sized;
+}
+
+std::map<std::string, std::weak_ptr<Texture>>& ReadCache() {
+    static std::map<std::string, std::weak_ptr<Texture>> cache;
+    return cache;
+}
+
+std::shared_ptr<Asset> LoadTexture(const std::filesystem::path& file, const std::string&) { return ImageFile::Read(file); }
+
+std::shared_ptr<Asset> LoadSprite(const std::filesystem::path& file, const std::string& path) {
+    auto sprite = Sprite::Create(ImageFile::Read(file), ImageFile::PixelsPerUnit(file));
+    return sprite;
+}
+
+[[maybe_unused]] const bool imageLoadersRegistered = [] {
+    for (const char* extension : {".png", ".svg"}) {
+        Resources::RegisterLoader(extension, Texture::StaticType(), LoadTexture);
+        Resources::RegisterLoader(extension, Sprite::StaticType(), LoadSprite);
+    }
+    return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<Texture> ImageFile::Read(const std::filesystem::path& file) {
+    const std::string where = file.string();
+    auto& cache = ReadCache();
+    if (auto it = cache.find(where); it != cache.end())
+        if (auto held = it->second.lock()) return held;
+    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+
+    SDL_Surface* surface = Decode(file, where);
+    const int width = surface->w, height = surface->h;
+    if (width <= 0 || height <= 0 || width > MaximumSide || height > MaximumSide) {
+        SDL_FreeSurface(surface);
+        throw std::runtime_error(where + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels; at most " + std::to_string(MaximumSide) + " a side is supported");
+    }
+    auto texture = Texture::FromPixels(width, height, TakePixels(surface, where));
+    texture->name(file.stem().string());
+    cache[where] = texture;
+    return texture;
+}
+
+float ImageFile::PixelsPerUnit(const std::filesystem::path& file) { return IsSvg(file) ? 100.0f * SvgScale : 100.0f; }
+
+bool ImageFile::WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string* error) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        if (error) *error = std::string("cannot make the picture: ") + SDL_GetError();
+        return false;
+    }
+    const int result = IMG_SavePNG(surface, file.c_str());
+    SDL_FreeSurface(surface);
+    if (result != 0) {
+        if (error) *error = file.string() + ": cannot be written: " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Engine

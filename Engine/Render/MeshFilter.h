@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/Primitive.h"
+#include "Engine/Scene/Component.h"
+
+namespace Engine {
+
+// The geometry of a scene object: a loaded model ("model": path of a .gltf/.glb file) or, when
+// there is none, the authored primitive ("mesh": {"primitive": "Sphere", "radius": 0.4}).
+class MeshFilter final : public Component {
+    ENGINE_OBJECT(MeshFilter, Component)
+
+    // The mesh to draw, built from the description on first use and again after it changed.
+    const std::shared_ptr<Mesh>& mesh() const;
+    void mesh(std::shared_ptr<Mesh> value) { _model = std::move(value); }
+    const Primitive& primitive() const { return _shape; }
+    void primitive(const Primitive& value) { _shape = value; }
+
+private:
+    Primitive _shape;
+    std::shared_ptr<Mesh> _model;
+    mutable std::shared_ptr<Mesh> _built;
+    mutable Primitive _builtFrom;
+};
+
+}  // namespace Engine

@@ -1,0 +1,133 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/ShaderProgram.h"
+#include "Engine/Render/SpriteBatch.h"
+#include "Engine/Scene/System.h"
+
+namespace Engine {
+
+class Camera;
+class Light;
+class LiquidVolume;
+class Material;
+class Mesh;
+class MeshRenderer;
+class ParticleRenderer;
+class RenderSettings;
+class SpriteRenderer;
+
+// Draws the frame: the 3D scene seen by Camera::main(), then the 2D overlays (the interface) in
+// their order. It draws only while a GL context exists (a Window is open); headless runs keep the
+// bookkeeping and draw nothing. Opaque surfaces are drawn sorted by material and mesh to keep GPU
+// state changes few; liquids next; then transparent surfaces, sprites and particles back to front.
+class RenderSystem final : public System {
+public:
+    struct FrameStats {
+        int drawCalls = 0;       // 3D draw calls
+        int opaque = 0;          // opaque sub-meshes drawn
+        int transparent = 0;     // transparent sub-meshes, sprites and particle systems drawn
+        int overlayDrawCalls = 0;
+        size_t particles = 0;
+    };
+
+    RenderSystem();
+    ~RenderSystem() override;
+
+    // Overlays draw in increasing order after the 3D pass (equal orders in the order added).
+    int AddOverlay(int order, std::function<void(SpriteBatch&)> draw);
+    void RemoveOverlay(int id);
+    // Runs every overlay into batch without drawing (what the interface would draw this frame).
+    void RecordOverlays(SpriteBatch& batch);
+
+    void OnRender() override;
+    // Draws the frame now into the current framebuffer of Screen::width() x height() pixels;
+    // does nothing without a GL context.
+    void Render();
+    // Reference for measurements: one full-screen quad shaded with the scene's lighting.
+    void DrawLitFullScreenQuad();
+    const FrameStats& lastFrame() const { return _stats; }
+    uint64_t framesRendered() const { return _framesRendered; }
+
+    const std::vector<Camera*>& cameras() const { return _cameras; }
+    Light* light() const { return _lights.empty() ? nullptr : _lights.front(); }
+    RenderSettings* settings() const { return _settings.empty() ? nullptr : _settings.front(); }
+
+    // Registration by the components while they are enabled.
+    void Add(Camera* c) { _cameras.push_back(c); }
+    void Remove(Camera* c) { std::erase(_cameras, c); }
+    void Add(Light* l) { _lights.push_back(l); }
+    void Remove(Light* l) { std::erase(_lights, l); }
+    void Add(RenderSettings* s) { _settings.push_back(s); }
+    void Remove(RenderSettings* s) { std::erase(_settings, s); }
+    void Add(MeshRenderer* r) { _meshes.push_back(r); }
+    void Remove(MeshRenderer* r) { std::erase(_meshes, r); }
+    void Add(SpriteRenderer* r) { _sprites.push_back(r); }
+    void Remove(SpriteRenderer* r) { std::erase(_sprites, r); }
+    void Add(LiquidVolume* l) { _liquids.push_back(l); }
+    void Remove(LiquidVolume* l) { std::erase(_liquids, l); }
+    void Add(ParticleRenderer* p) { _particleRenderers.push_back(p); }
+    void Remove(ParticleRenderer* p) { std::erase(_particleRenderers, p); }
+    size_t rendererCount() const { return _meshes.size() + _sprites.size() + _liquids.size() + _particleRenderers.size(); }
+
+private:
+    struct Item {
+        const Mesh* mesh = nullptr;
+        uint32_t firstIndex = 0, indexCount = 0;
+        const Material* material = nullptr;
+        Matrix4 model{1.0f};
+        float distance = 0;
+        int order = 0;
+        int kind = 0;  // 0 mesh, 1 sprite, 2 particles
+        const void* source = nullptr;
+    };
+
+    bool Prepare();
+    void Collect(const Vector3& cameraPosition);
+    void SetFrameUniforms(const Matrix4& viewProj, const Vector3& cameraPosition);
+    void SetMaterial(const Material& material);
+    void SetObject(const Matrix4& model, const Mesh& mesh);
+    void DrawItem(const Item& item);
+    void DrawLiquids();
+    void DrawParticles(const Item& item);
+    void RunOverlays();
+
+    std::vector<Camera*> _cameras;
+    std::vector<Light*> _lights;
+    std::vector<RenderSettings*> _settings;
+    std::vector<MeshRenderer*> _meshes;
+    std::vector<SpriteRenderer*> _sprites;
+    std::vector<LiquidVolume*> _liquids;
+    std::vector<ParticleRenderer*> _particleRenderers;
+
+    struct Overlay {
+        int id;
+        int order;
+        std::function<void(SpriteBatch&)> draw;
+    };
+    std::vector<Overlay> _overlays;
+    int _nextOverlayId = 0;
+
+    std::vector<Item> _opaque;
+    std::vector<Item> _transparent;
+    ShaderProgram _world;
+    bool _shaderFailed = false;
+    SpriteBatch _batch;
+    std::shared_ptr<Mesh> _quad;  // unit quad in the XY plane, for sprites and the reference frame
+    const Material* _boundMaterial = nullptr;
+    GLuint _boundTexture = ~0u;
+    int _cull = -1;
+    Vector3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
+    // Streamed billboard vertices of the particle systems.
+    GLuint _particleVao = 0, _particleVbo = 0, _particleIbo = 0;
+    uint32_t _particleGeneration = 0;
+    size_t _particleCapacity = 0;
+    std::vector<float> _particleVertices;
+    FrameStats _stats;
+    uint64_t _framesRendered = 0;
+};
+
+}  // namespace Engine

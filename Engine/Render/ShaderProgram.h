@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/GL.h"
+
+namespace Engine {
+
+// One linked GPU program with its uniform locations cached by name. Vertex inputs are bound to
+// fixed locations: 0 position, 1 normal, 2 texture coordinate, 3 colour.
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Compiles both stages after the context's version header; false with the compiler's log.
+    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error);
+    bool valid() const { return _program != 0 && _generation == GL::generation(); }
+    void Use() const { GL::UseProgram(_program); }
+
+    GLint Location(const char* uniform);
+    void Set(const char* uniform, int value) { GL::Uniform1i(Location(uniform), value); }
+    void Set(const char* uniform, float value) { GL::Uniform1f(Location(uniform), value); }
+    void Set(const char* uniform, const Vector2& v) { GL::Uniform2f(Location(uniform), v.x, v.y); }
+    void Set(const char* uniform, const Vector3& v) { GL::Uniform3f(Location(uniform), v.x, v.y, v.z); }
+    void Set(const char* uniform, const Vector4& v) { GL::Uniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
+    void Set(const char* uniform, const Color& c) { GL::Uniform4f(Location(uniform), c.r, c.g, c.b, c.a); }
+    void Set(const char* uniform, const Matrix4& m) { GL::UniformMatrix4fv(Location(uniform), 1, GL_FALSE, &m[0][0]); }
+
+private:
+    GLuint _program = 0;
+    uint32_t _generation = 0;
+    std::unordered_map<std::string, GLint> _locations;
+};
+
+}  // namespace Engine

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/ShaderProgram.h"
+
+namespace Engine {
+
+class Texture;
+
+// Draws 2D quads in screen pixels (origin bottom-left) for the interface. Quads are kept in the
+// order given; neighbours with the same texture and clip go to the GPU as one draw call, so
+// drawing all pieces that share an atlas or a white texture together keeps the calls few.
+// Without a GL context it only records, so what would be drawn can be checked headless.
+class SpriteBatch {
+public:
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;  // premultiplied
+    };
+    struct Batch {
+        const Texture* texture;  // nullptr: untextured (white)
+        bool clipped;
+        Rect clip;
+        uint32_t firstQuad;
+        uint32_t quadCount;
+    };
+
+    SpriteBatch();
+    ~SpriteBatch();
+    SpriteBatch(const SpriteBatch&) = delete;
+    SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+    // Starts a frame of a screen of width x height pixels; forgets the previous frame's quads.
+    void Begin(int width, int height);
+    // corners: bottom-left, top-left, top-right, bottom-right. uvRect: (x, y, width, height) in
+    // texture coordinates with the origin at the bottom-left of the picture. texture nullptr
+    // draws the plain colour.
+    void DrawQuad(const Vector2 corners[4], const Texture* texture, Vector4 uvRect, Color color);
+    void DrawRect(Rect rect, Color color);
+    void DrawTexture(Rect rect, const Texture* texture, Vector4 uvRect = {0, 0, 1, 1}, Color color = Color::White());
+    // Limits drawing to rect (intersected with the clip already pushed) until PopClip.
+    void PushClip(Rect rect);
+    void PopClip();
+    // The current clip, or nullptr when nothing limits drawing.
+    const Rect* clip() const { return _clips.empty() ? nullptr : &_clips.back(); }
+    // Sends the frame's quads to the GPU (nothing without a context) and returns the draw calls.
+    int End();
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::vector<Batch>& batches() const { return _batches; }
+    size_t quadCount() const { return _vertices.size() / 4; }
+    const std::vector<Vertex>& vertices() const { return _vertices; }
+
+private:
+    void Submit();
+
+    int _width = 0;
+    int _height = 0;
+    std::vector<Vertex> _vertices;
+    std::vector<Batch> _batches;
+    std::vector<Rect> _clips;
+    ShaderProgram _program;
+    bool _programFailed = false;
+    GLuint _vao = 0, _vbo = 0, _ibo = 0;
+    uint32_t _generation = 0;
+    size_t _vboCapacity = 0;
+    uint32_t _indexQuads = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,99 @@
+#include "Engine/Render/Texture.h"
+
+#include <cstring>
+
+namespace Engine {
+
+ENGINE_REGISTER(Texture)
+
+void Texture::Reflect(TypeBuilder<Texture>&) {}
+
+Texture::~Texture() { ReleaseGpu(); }
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba) {
+    auto texture = std::make_shared<Texture>();
+    if (!texture->SetPixels(width, height, std::move(rgba))) return nullptr;
+    return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_t* rgba) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    return FromPixels(width, height, rgba ? std::vector<uint8_t>(rgba, rgba + size) : std::vector<uint8_t>());
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static const std::shared_ptr<Texture> white = [] {
+        auto t = FromPixels(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
+        t->name("White");
+        return t;
+    }();
+    return white;
+}
+
+bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (rgba.empty()) rgba.assign(size, 0);
+    if (rgba.size() != size) return false;
+    _width = width;
+    _height = height;
+    _pixels = std::move(rgba);
+    _dirty = true;
+    return true;
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::smooth(bool value) {
+    if (_smooth != value) _dirty = true;
+    _smooth = value;
+}
+
+void Texture::ReleaseGpu() const {
+    if (_handle && GL::ready() && _generation == GL::generation()) GL::DeleteTextures(1, &_handle);
+    _handle = 0;
+}
+
+GLuint Texture::glHandle() const {
+    if (!GL::ready() || _width == 0) return 0;
+    if (_handle && _generation != GL::generation()) {
+        _handle = 0;  // made for a context that is gone
+        _dirty = true;
+    }
+    if (_handle && !_dirty) return _handle;
+    if (!_handle) {
+        GL::GenTextures(1, &_handle);
+        _generation = GL::generation();
+    }
+    // Premultiplied on the GPU, so that filtering never bleeds the colour of transparent pixels.
+    std::vector<uint8_t> premultiplied(_pixels.size());
+    for (size_t i = 0; i < _pixels.size(); i += 4) {
+        const unsigned a = _pixels[i + 3];
+        premultiplied[i] = static_cast<uint8_t>((_pixels[i] * a + 127) / 255);
+        premultiplied[i + 1] = static_cast<uint8_t>((_pixels[i + 1] * a + 127) / 255);
+        premultiplied[i + 2] = static_cast<uint8_t>((_pixels[i + 2] * a + 127) / 255);
+        premultiplied[i + 3] = static_cast<uint8_t>(a);
+    }
+    GL::BindTexture(GL_TEXTURE_2D, _handle);
+    GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (_smooth) {
+        GL::GenerateMipmap(GL_TEXTURE_2D);
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    _dirty = false;
+    return _handle;
+}
+
+}  // namespace Engine

@@ -1,0 +1,115 @@
+#include "Engine/Render/WorldShader.h"
+
+namespace Engine::WorldShader {
+
+const char* const VertexSource = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+uniform mat4 u_normalMatrix;
+uniform vec4 u_uvTransform;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_local;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(u_normalMatrix) * a_normal;
+    v_uv = u_uvTransform.xy + a_uv * u_uvTransform.zw;
+    v_color = a_color;
+    v_local = a_position;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const FragmentSource = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_local;
+uniform int u_mode;
+uniform vec4 u_color;
+uniform vec3 u_emission;
+uniform float u_smoothness;
+uniform int u_flat;
+uniform sampler2D u_texture;
+uniform vec3 u_lightDir;
+uniform vec3 u_lightColor;
+uniform vec3 u_sky;
+uniform vec3 u_ground;
+uniform vec3 u_cameraPos;
+uniform vec2 u_boundsY;
+uniform vec3 u_fog;
+uniform vec3 u_fogColor;
+uniform vec4 u_liquidPlane;
+uniform vec4 u_liquidSurface;
+uniform float u_liquidBand;
+uniform mat4 u_normalMatrix;
+out vec4 o_color;
+
+// Soft stylised light: hemispheric ambient, wrapped diffuse, a gentle highlight and rim.
+vec3 Shade(vec3 base, vec3 n, float occlusion) {
+    vec3 l = -u_lightDir;
+    float ndl = dot(n, l);
+    float diffuse = max((ndl + 0.45) / 1.45, 0.0);
+    vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    vec3 v = normalize(u_cameraPos - v_world);
+    vec3 h = normalize(l + v);
+    float gloss = mix(6.0, 80.0, u_smoothness);
+    float specular = pow(max(dot(n, h), 0.0), gloss) * u_smoothness * 0.55 * smoothstep(-0.1, 0.25, ndl);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    return base * (ambient * occlusion + u_lightColor * diffuse) + u_lightColor * specular + u_sky * rim * occlusion;
+}
+
+vec3 Fog(vec3 rgb, float alpha) {
+    if (u_fog.z < 0.5) return rgb;
+    float f = clamp((length(v_world - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+    return mix(rgb, u_fogColor * alpha, f);
+}
+
+void main() {
+    if (u_mode == 3) {
+        vec2 p = v_uv * 2.0 - 1.0;
+        float d = length(p);
+        float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, d));
+        if (a <= 0.003) discard;
+        vec3 rgb = v_color.rgb + vec3(0.35) * (1.0 - smoothstep(0.0, 0.45, length(p - vec2(-0.3, 0.35))));
+        o_color = vec4(Fog(rgb * a, a), a);
+        return;
+    }
+    vec3 n = normalize(v_normal);
+    if (u_flat == 1) n = normalize(cross(dFdy(v_world), dFdx(v_world)));
+    else if (!gl_FrontFacing) n = -n;
+    float height = clamp((v_local.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
+    float occlusion = mix(0.62, 1.0, smoothstep(0.0, 0.6, height));
+    if (u_mode == 2) {
+        float above = dot(v_local, u_liquidPlane.xyz) - u_liquidPlane.w;
+        if (above > 0.0) discard;
+        vec4 c = u_color;
+        if (!gl_FrontFacing) {
+            // Seen through the cut: the back faces stand in for the flat surface.
+            c = u_liquidSurface;
+            n = normalize(mat3(u_normalMatrix) * u_liquidPlane.xyz);
+            occlusion = 1.0;
+        } else if (above > -u_liquidBand) {
+            c = u_liquidSurface;
+        }
+        vec3 rgb = Shade(c.rgb, n, occlusion) + u_emission;
+        o_color = vec4(Fog(rgb * c.a, c.a), c.a);
+        return;
+    }
+    vec4 texel = texture(u_texture, v_uv);
+    float alpha = texel.a * u_color.a;
+    vec3 base = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * u_color.rgb;
+    vec3 rgb = (u_mode == 1 ? base : Shade(base, n, occlusion)) + u_emission;
+    o_color = vec4(Fog(rgb * alpha, alpha), alpha);
+}
+)";
+
+}  // namespace Engine::WorldShader
