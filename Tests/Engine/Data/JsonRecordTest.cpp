@@ -64,12 +64,18 @@ TEST(JsonRecord, ReportsBadTextAndWrongValuesWithoutTouchingTheRecord) {
         {R"({"colour": 3})", "unknown field \"colour\""},
         {R"([1, 2])", "expected an object"},
     };
+    const auto kept = [] {
+        Session s;
+        s.start = "kept";
+        s.length = 7;
+        return s;
+    };
     for (const auto& c : cases) {
-        Session session{"kept", 7};
+        Session session = kept();
         std::string error;
         EXPECT_FALSE(Engine::FromJson(c.text, session, &error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
-        EXPECT_EQ(session, (Session{"kept", 7}));
+        EXPECT_EQ(session, kept());
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(ResourcesTest, LoadsByPathOnceAndNamesTheAsset) {
 
 TEST_F(ResourcesTest, RefusesPathsThatLeaveTheRoot) {
     const std::string outside = (dir().path() / "secret").string();
-    for (const std::string path : {outside, std::string("../secret"), std::string("Texts/../../secret"), std::string("Texts//Hello"),
+    for (const std::string& path : {outside, std::string("../secret"), std::string("Texts/../../secret"), std::string("Texts//Hello"),
                                    std::string("./Texts/Hello"), std::string("")}) {
         LogCapture log;
         EXPECT_FALSE(resources().Load<TextAsset>(path)) << path;
