@@ -17,8 +17,9 @@ void BoxCollider::size(const Vector3& value) {
 
 std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(const Vector3& scale) const {
     const Vector3 half = glm::abs(_size * scale) * 0.5f;
-    // Bullet keeps its collision margin inside a box, so the box stays exactly this size.
     auto shape = std::make_unique<btBoxShape>(ToBullet(glm::max(half, Vector3(1e-4f))));
+    // Bullet rounds a box's edges by its margin; without one, rays meet the exact corners.
+    shape->setMargin(0);
     return shape;
 }
 

@@ -20,7 +20,7 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(const Vector3& scale
     auto hull = std::make_unique<btConvexHullShape>();
     for (const Vector3& p : _points) hull->addPoint(ToBullet(p * scale), false);
     hull->recalcLocalAabb();
-    // No rounding margin: the hull is exactly the points' hull.
+    // Bullet pads a hull by its margin; without one, rays meet the hull itself.
     hull->setMargin(0);
     return hull;
 }

@@ -1,6 +1,5 @@
 #include "Engine/Physics/PhysicsWorld.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -52,9 +51,7 @@ int ChildIndex(const btCollisionWorld::LocalRayResult& result) {
 bool StartsInside(const btCollisionWorld::LocalRayResult& result) { return result.m_hitFraction <= 0; }
 
 struct ClosestLayered final : btCollisionWorld::ClosestRayResultCallback {
-    ClosestLayered(const btVector3& from, const btVector3& to, int mask) : ClosestRayResultCallback(from, to), layerMask(mask) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+    ClosestLayered(const btVector3& from, const btVector3& to, int mask) : ClosestRayResultCallback(from, to), layerMask(mask) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
     }
@@ -68,9 +65,7 @@ struct ClosestLayered final : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct AllLayered final : btCollisionWorld::AllHitsRayResultCallback {
-    AllLayered(const btVector3& from, const btVector3& to, int mask) : AllHitsRayResultCallback(from, to), layerMask(mask) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+    AllLayered(const btVector3& from, const btVector3& to, int mask) : AllHitsRayResultCallback(from, to), layerMask(mask) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), layerMask);
     }
