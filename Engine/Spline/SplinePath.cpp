@@ -23,28 +23,32 @@ TriggerGroup* SplinePath::triggerGroup(int index) {
     return &_triggerGroups[static_cast<size_t>(index)];
 }
 
-void SplinePath::CollectWorldPoints(std::vector<Vector3>& out, std::vector<uint64_t>& versions) const {
+void SplinePath::CollectVersions(std::vector<uint64_t>& versions) const {
+    versions.clear();
+    versions.push_back(transform().version());
+    if (!_points.empty()) return;
+    for (const auto& child : gameObject().children())
+        if (!child->GetComponent<SplineFollower>()) {
+            versions.push_back(child->instanceId());
+            versions.push_back(child->transform().version());
+        }
+}
+
+std::vector<Vector3> SplinePath::WorldPoints() const {
+    std::vector<Vector3> world;
     const Transform& own = transform();
-    versions.push_back(own.version());
-    if (!_points.empty()) {
-        versions.push_back(_points.size());
-        for (const Vector3& p : _points) out.push_back(own.TransformPoint(p));
-        return;
-    }
-    for (const auto& child : gameObject().children()) {
-        if (child->GetComponent<SplineFollower>()) continue;
-        versions.push_back(child->transform().version());
-        out.push_back(child->transform().position());
-    }
+    for (const Vector3& p : _points) world.push_back(own.TransformPoint(p));
+    if (!_points.empty()) return world;
+    for (const auto& child : gameObject().children())
+        if (!child->GetComponent<SplineFollower>()) world.push_back(child->transform().position());
+    return world;
 }
 
 const SplineCurve& SplinePath::curve() const {
-    std::vector<Vector3> world;
-    std::vector<uint64_t> versions;
-    CollectWorldPoints(world, versions);
-    if (!_built || versions != _builtVersions) {
-        _curve.Build(std::move(world));
-        _builtVersions = std::move(versions);
+    CollectVersions(_versions);
+    if (!_built || _versions != _builtVersions) {
+        _curve.Build(WorldPoints());
+        _builtVersions = _versions;
         _built = true;
     }
     return _curve;

@@ -27,7 +27,7 @@ class SplinePath : public Behaviour {
     // The path position nearest to a world point.
     double Project(const Vector3& worldPoint) const;
 
-    std::vector<Vector3>& points() { return _points; }
+    const std::vector<Vector3>& points() const { return _points; }
     void points(std::vector<Vector3> value);
     std::vector<TriggerGroup>& triggerGroups() { return _triggerGroups; }
     const std::vector<TriggerGroup>& triggerGroups() const { return _triggerGroups; }
@@ -47,13 +47,16 @@ private:
     // (from, to] moving forward, [to, from) moving back, in the order they are met. Stops early
     // when a listener places the follower elsewhere.
     void FireTriggers(SplineFollower& follower, int group, double from, double to);
-    void CollectWorldPoints(std::vector<Vector3>& out, std::vector<uint64_t>& versions) const;
+    // What the curve depends on: the object's transform version, then each control point's id and version.
+    void CollectVersions(std::vector<uint64_t>& versions) const;
+    std::vector<Vector3> WorldPoints() const;
 
     std::vector<Vector3> _points;
     std::vector<TriggerGroup> _triggerGroups;
 
     mutable SplineCurve _curve;
     mutable std::vector<uint64_t> _builtVersions;  // transform versions the curve was built from
+    mutable std::vector<uint64_t> _versions;       // scratch, reused for each check
     mutable bool _built = false;
 };
 
