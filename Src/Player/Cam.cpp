@@ -1,8 +1,10 @@
 #include "Player/Cam.h"
 
+#include "Engine/Render/Camera.h"
+
 namespace Kappora {
 
 ENGINE_REGISTER(Cam)
-void Cam::Reflect(Engine::TypeBuilder<Cam>&) {}
+void Cam::Reflect(Engine::TypeBuilder<Cam>& t) { t.Field("kpCamera", &Cam::kpCamera); }
 
 }  // namespace Kappora
