@@ -41,6 +41,12 @@ void PointerInput::OnEarlyUpdate() {
     }
 }
 
+void PointerInput::OnPause(bool paused) {
+    if (!paused) return;
+    for (const auto& [id, press] : _presses)
+        if (press.down) _queue.push_back({PointerEvent::Kind::Up, _position, id});
+}
+
 void PointerInput::Dispatch(const PointerEvent& event) {
     _position = event.position;
     Press& press = _presses[event.pointerId];

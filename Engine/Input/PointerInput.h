@@ -15,7 +15,8 @@ class PanGesture;
 // and tests) and dispatched at the start of the next frame, in order; consecutive moves of one
 // pointer within a frame are merged into one, so that gestures update at most once per move
 // burst. A press is offered first to the UI router: if it takes the Down, the whole press (its
-// moves and its Up) goes to the UI; otherwise the press drives every enabled gesture.
+// moves and its Up) goes to the UI; otherwise the press drives every enabled gesture. Pausing the
+// application releases every held pointer at its last position, in the next dispatch.
 class PointerInput final : public System {
 public:
     using Router = std::function<bool(const PointerEvent&)>;
@@ -37,6 +38,8 @@ public:
     void RemoveGesture(PanGesture& gesture);
 
     void OnEarlyUpdate() override;
+    // A pause (the window minimised or lost) ends every press in progress: its Up may never come.
+    void OnPause(bool paused) override;
 
 private:
     struct Press {

@@ -161,6 +161,22 @@ TEST(PanGesture, AMinimumDistanceDelaysTheBeginning) {
     EXPECT_EQ(r.gesture->delta(), Vector2(6, 8));
 }
 
+TEST(PanGesture, APauseEndsTheDragInProgress) {
+    Fixture f;
+    Recorder r;
+    f.Send(Kind::Down, 10, 10);
+    f.Send(Kind::Move, 40, 10);
+    f.Frame();
+    f.runtime.Pause(true);
+    f.runtime.Pause(false);
+    f.Frame();
+    EXPECT_EQ(r.states, (std::vector<std::string>{"Began", "Ended"}));
+    EXPECT_FALSE(f.input.isPressed());
+    f.Send(Kind::Up, 40, 10);  // the late release of the window changes nothing
+    f.Frame();
+    EXPECT_EQ(r.states.size(), 3u);  // only the return to Possible
+}
+
 TEST(PointerInput, ReportsPressesOfTheFrameTheyAreDispatchedIn) {
     Fixture f;
     f.Send(Kind::Down, 4, 5);
