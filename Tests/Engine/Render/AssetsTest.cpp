@@ -1,0 +1,176 @@
+// Pictures, sprites, materials and glTF models loaded from packaged resources, headless.
+#include <gtest/gtest.h>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Data/Resources.h"
+#include "Engine/Render/GltfFile.h"
+#include "Engine/Render/ImageFile.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/Sprite.h"
+#include "Tests/Engine/Data/TempDirectory.h"
+
+namespace Engine {
+namespace {
+
+using Testing::TempDirectory;
+
+// A 3 x 2 picture: red, green, blue on the top row; white, black, transparent below.
+void WriteTestPng(const std::filesystem::path& file) {
+    const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 0};
+    std::filesystem::create_directories(file.parent_path());
+    std::string error;
+    ASSERT_TRUE(ImageFile::WritePng(file, 3, 2, rgba, &error)) << error;
+}
+
+TEST(Assets, APngIsATextureTopRowFirstAndASpriteOfTheWholePictureSharingIt) {
+    TempDirectory dir;
+    WriteTestPng(dir.path() / "Icons" / "Dots.png");
+    Resources resources(dir.path());
+    auto texture = resources.Load<Texture>("Icons/Dots");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->width(), 3);
+    EXPECT_EQ(texture->height(), 2);
+    EXPECT_EQ(texture->GetPixel(0, 0), Color(1, 0, 0, 1));
+    EXPECT_EQ(texture->GetPixel(2, 0), Color(0, 0, 1, 1));
+    EXPECT_EQ(texture->GetPixel(2, 1).a, 0.0f);
+    EXPECT_EQ(texture->glHandle(), 0u);  // no context: the pixels stay on the CPU
+
+    auto sprite = resources.Load<Sprite>("Icons/Dots");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->texture(), texture);
+    EXPECT_EQ(sprite->rect(), (Rect{0, 0, 3, 2}));
+    EXPECT_EQ(sprite->uvRect(), Vector4(0, 0, 1, 1));
+    EXPECT_EQ(sprite->pivot(), Vector2(0.5f, 0.5f));
+    EXPECT_NEAR(sprite->worldSize().x, 0.03f, 1e-6f);
+}
+
+TEST(Assets, AnSvgIsRasterisedAtTwiceItsNaturalSize) {
+    TempDirectory dir;
+    dir.Write("Icons/Square.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10"><rect width="10" height="10" fill="#ff0000"/></svg>)");
+    Resources resources(dir.path());
+    auto sprite = resources.Load<Sprite>("Icons/Square");
+    ASSERT_TRUE(sprite) << resources.lastError();
+    const auto& texture = *sprite->texture();
+    EXPECT_EQ(texture.width(), 40);
+    EXPECT_EQ(texture.height(), 20);
+    const Color left = texture.GetPixel(5, 10), right = texture.GetPixel(35, 10);
+    EXPECT_GT(left.r, 0.95f);
+    EXPECT_GT(left.a, 0.95f);
+    EXPECT_LT(right.a, 0.05f);
+    // Same world size as the picture's natural size at 100 pixels per unit.
+    EXPECT_NEAR(sprite->worldSize().x, 0.2f, 1e-6f);
+}
+
+TEST(Assets, AnUnreadablePictureIsAnErrorNamingTheFile) {
+    TempDirectory dir;
+    dir.Write("Icons/Broken.png", "not a png at all");
+    Resources resources(dir.path());
+    LogCapture log;
+    EXPECT_EQ(resources.Load<Texture>("Icons/Broken"), nullptr);
+    EXPECT_NE(resources.lastError().find("Broken.png"), std::string::npos) << resources.lastError();
+}
+
+TEST(Assets, MaterialsAreAuthoredAsDataAssets) {
+    TempDirectory dir;
+    WriteTestPng(dir.path() / "Pics" / "Dots.png");
+    dir.Write("Materials/Glass.asset.json", R"({"type": "Material", "fields": {"color": [0.8, 0.9, 1, 0.3], "transparent": true,
+        "texture": "Pics/Dots", "smoothness": 0.9, "emission": "#102030", "doubleSided": true}})");
+    dir.Write("Materials/Wrong.asset.json", R"({"type": "Material", "fields": {"smoothness": "shiny"}})");
+    Resources resources(dir.path());
+    auto glass = resources.Load<Material>("Materials/Glass");
+    ASSERT_TRUE(glass) << resources.lastError();
+    EXPECT_TRUE(glass->transparent());
+    EXPECT_TRUE(glass->doubleSided());
+    EXPECT_FLOAT_EQ(glass->color().a, 0.3f);
+    EXPECT_FLOAT_EQ(glass->smoothness(), 0.9f);
+    EXPECT_NEAR(glass->emission().b, 0x30 / 255.0f, 1e-6f);
+    ASSERT_TRUE(glass->texture());
+    EXPECT_EQ(glass->texture()->width(), 3);
+
+    LogCapture log;
+    EXPECT_EQ(resources.Load<Material>("Materials/Wrong"), nullptr);
+    EXPECT_NE(resources.lastError().find("smoothness"), std::string::npos) << resources.lastError();
+}
+
+// One triangle pair as a base64 buffer: 4 positions (48 bytes), then 6 unsigned short indices.
+std::string QuadGltf(const std::string& extra = "", int indexCount = 6, const std::string& material = R"(, "material": 0)") {
+    std::vector<uint8_t> bytes;
+    const float positions[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    const uint16_t indices[] = {0, 1, 2, 0, 2, 3};
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(positions), reinterpret_cast<const uint8_t*>(positions) + sizeof positions);
+    bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(indices), reinterpret_cast<const uint8_t*>(indices) + sizeof indices);
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string b64;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const uint32_t n = (bytes[i] << 16) | ((i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+        b64 += alphabet[(n >> 18) & 63];
+        b64 += alphabet[(n >> 12) & 63];
+        b64 += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
+        b64 += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
+    }
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+      "nodes": [{"mesh": 0, "translation": [2, 0, 0]}],
+      "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1)" + material + R"(}]}],
+      "materials": [{"name": "Red", "pbrMetallicRoughness": {"baseColorFactor": [1, 0, 0, 0.5], "roughnessFactor": 0.25}, "alphaMode": "BLEND"}],
+      "buffers": [{"byteLength": 60, "uri": "data:application/octet-stream;base64,)" + b64 + R"("}],
+      "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48}, {"buffer": 0, "byteOffset": 48, "byteLength": 12}],
+      "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3"},
+                    {"bufferView": 1, "componentType": 5123, "count": )" + std::to_string(indexCount) + R"(, "type": "SCALAR"}])" + extra + "}";
+}
+
+TEST(Assets, AGltfModelBecomesAMeshWithItsMaterialsMirroredIntoOurWorld) {
+    TempDirectory dir;
+    dir.Write("Models/Quad.gltf", QuadGltf());
+    Resources resources(dir.path());
+    auto mesh = resources.Load<Mesh>("Models/Quad");
+    ASSERT_TRUE(mesh) << resources.lastError();
+    ASSERT_EQ(mesh->vertices.size(), 4u);
+    ASSERT_EQ(mesh->subMeshes.size(), 1u);
+    EXPECT_EQ(mesh->subMeshes[0].indexCount, 6u);
+    // The node moved it 2 along glTF's X, which is mirrored: x runs from -3 to -2.
+    EXPECT_TRUE(Math::Approximately(mesh->boundsMin(), {-3, 0, 0}));
+    EXPECT_TRUE(Math::Approximately(mesh->boundsMax(), {-2, 1, 0}));
+    // Without normals the faces light themselves, and the winding still faces them outward.
+    const auto& v = mesh->vertices;
+    const auto& i = mesh->indices;
+    const Vector3 face = glm::cross(v[i[1]].position - v[i[0]].position, v[i[2]].position - v[i[0]].position);
+    EXPECT_GT(glm::dot(face, v[i[0]].normal), 0);
+    ASSERT_EQ(mesh->materials.size(), 1u);
+    ASSERT_TRUE(mesh->materials[0]);
+    EXPECT_EQ(mesh->materials[0]->color(), Color(1, 0, 0, 0.5f));
+    EXPECT_TRUE(mesh->materials[0]->transparent());
+    EXPECT_FLOAT_EQ(mesh->materials[0]->smoothness(), 0.75f);
+}
+
+TEST(Assets, BrokenGltfFilesGiveErrorsSayingWhatIsWrong) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"NotJson", "{ nope", "not valid JSON"},
+        {"IndexPastEnd", QuadGltf("", 8), "runs past the end"},
+        {"BadMaterial", QuadGltf("", 6, R"(, "material": 4)"), "material index 4"},
+        {"Escapes", R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "../../secret.bin"}]})", "without \"..\""},
+        {"Version1", R"({"asset": {"version": "1.0"}})", "version 2"},
+        {"Empty", R"({"asset": {"version": "2.0"}})", "no triangles"},
+    };
+    TempDirectory dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.Write(std::string("Models/") + c.name + ".gltf", c.text);
+        try {
+            GltfFile::Read(dir.path() / "Models" / (std::string(c.name) + ".gltf"));
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.name), std::string::npos) << message;
+            EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace Engine

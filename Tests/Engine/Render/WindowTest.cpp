@@ -1,0 +1,165 @@
+// The window, offscreen: the sample scene's screenshot, and window events reaching the game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Engine/Core/Screen.h"
+#include "Engine/Input/PointerInput.h"
+#include "Engine/Render/ImageFile.h"
+#include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/Window.h"
+#include "Engine/Scene/Runtime.h"
+#include "Tests/Engine/Render/SampleScene.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace Engine {
+namespace {
+
+// The GL driver keeps allocations past its unloading; what it allocates while a window test runs
+// is not counted as a leak (address errors are still caught).
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+// An offscreen window; without any GL context the test fails in CI and is skipped elsewhere.
+#define OPEN_WINDOW_OR_SKIP(window, W, H)                                          \
+    WindowOptions options;                                                                  \
+    options.width = W;                                                                      \
+    options.height = H;                                                                     \
+    options.offscreen = true;                                                               \
+    options.vsync = false;                                                                  \
+    std::string openError;                                                                  \
+    DriverAllocations driverAllocations##window;                                            \
+    auto window = Window::Open(options, &openError);                                        \
+    if (!window) {                                                                          \
+        const char* ci = std::getenv("CI");                                                 \
+        if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << openError; \
+        GTEST_SKIP() << "no GL context here: " << openError;                                \
+    }
+
+struct Pixel {
+    float r, g, b;
+    float luma() const { return 0.3f * r + 0.59f * g + 0.11f * b; }
+};
+
+Pixel At(const std::vector<uint8_t>& rgba, int width, int height, Vector3 screen) {
+    // Screen points count from the bottom; the picture's rows from the top.
+    const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+    const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
+    Runtime runtime;
+    OPEN_WINDOW_OR_SKIP(window, 540, 1170);
+    ASSERT_EQ(window->drawableWidth(), 540);
+    ASSERT_EQ(Screen::height(), 1170);
+    Testing::SampleScene scene = Testing::BuildSampleScene();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(window->PollEvents());
+        runtime.Step(1.0 / 60);
+        window->Present();
+    }
+    EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().opaque, 10);
+
+    const std::string file = (std::filesystem::current_path() / "render_sample.png").string();
+    std::string error;
+    ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
+    std::shared_ptr<Texture> shot = ImageFile::Read(file);
+    ASSERT_EQ(shot->width(), 540);
+    ASSERT_EQ(shot->height(), 1170);
+    const auto& px = shot->pixels();
+    const auto at = [&](const Vector3& world) { return At(px, 540, 1170, scene.camera->WorldToScreenPoint(world)); };
+
+    // The sphere's side facing the light (upper left) is brighter than the side away from it.
+    const Vector3 ball = scene.sphere->transform().position();
+    const Pixel lit = at(ball + Vector3{-0.2f, 0.12f, -0.15f});
+    const Pixel dark = at(ball + Vector3{0.22f, -0.1f, -0.1f});
+    EXPECT_GT(lit.luma(), dark.luma() + 0.15f) << "lit " << lit.luma() << " dark " << dark.luma();
+    EXPECT_GT(lit.r, lit.b);  // an orange ball
+
+    // The water image shows its colour (cyan: green and blue over red) where it lies.
+    const Pixel water = at(scene.water->transform().position() + Vector3{0.1f, 0, 0.05f});
+    EXPECT_GT(water.g, water.r + 0.25f);
+    EXPECT_GT(water.b, water.r + 0.2f);
+
+    // The liquid's magenta shows below its fill level, and not above it.
+    const Transform& liquid = scene.liquid->transform();
+    const Pixel below = at(liquid.TransformPoint({0, -0.1f, -0.2f}));
+    const Pixel above = at(liquid.TransformPoint({0, 0.225f, -0.03f}));
+    EXPECT_GT(below.r, below.g + 0.3f);
+    EXPECT_GT(below.b, below.g + 0.15f);
+    EXPECT_LT(above.r - above.g, 0.25f) << "above the level: " << above.r << " " << above.g << " " << above.b;
+}
+
+TEST(Window, MouseAndWindowEventsReachInputAndPause) {
+    Runtime runtime;
+    OPEN_WINDOW_OR_SKIP(window, 200, 400);
+    auto& input = runtime.Service<PointerInput>();
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 50;
+    e.button.y = 100;  // from the top of the window
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(window->PollEvents());
+    runtime.Step(1.0 / 60);
+    EXPECT_TRUE(input.isPressed());
+    EXPECT_EQ(input.position(), Vector2(50, 300));
+
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 60;
+    e.button.y = 390;
+    SDL_PushEvent(&e);
+    window->PollEvents();
+    runtime.Step(1.0 / 60);
+    EXPECT_FALSE(input.isPressed());
+    EXPECT_EQ(input.position(), Vector2(60, 10));
+
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    window->PollEvents();
+    EXPECT_TRUE(runtime.paused());
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+    window->PollEvents();
+    EXPECT_FALSE(runtime.paused());
+
+    e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(window->PollEvents());
+}
+
+TEST(Window, ClosingTheWindowLeavesNoGpuWork) {
+    Runtime runtime;
+    Testing::SampleScene scene = Testing::BuildSampleScene();
+    {
+        OPEN_WINDOW_OR_SKIP(window, 120, 240);
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 1u);
+    }
+    // After the context is gone frames go on without drawing, and a new window draws again.
+    runtime.Step(1.0 / 60);
+    EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 1u);
+    OPEN_WINDOW_OR_SKIP(again, 120, 240);
+    runtime.Step(1.0 / 60);
+    EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 2u);
+    EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().opaque, 10);
+}
+
+}  // namespace
+}  // namespace Engine
