@@ -144,7 +144,9 @@ std::shared_ptr<Asset> Resources::LoadFile(const std::filesystem::path& file, co
         auto& cached = _cache[path];
         // This loader already made its asset of this path, and it is not of the wanted type.
         if (std::any_of(cached.begin(), cached.end(), [&](const Cached& c) { return c.produces == loader.produces; })) continue;
-        if (!_inProgress.insert(path).second) {
+        // Another type of the same path may load meanwhile; the same one again is a cycle.
+        const std::string loading = path + '\n' + loader.produces->name();
+        if (!_inProgress.insert(loading).second) {
             Fail(file.string() + ": refers to itself (\"" + path + "\" is needed while it is being loaded)");
             return nullptr;
         }
@@ -155,7 +157,7 @@ std::shared_ptr<Asset> Resources::LoadFile(const std::filesystem::path& file, co
             const std::string message = e.what();
             Fail(message.find(file.string()) == std::string::npos ? file.string() + ": " + message : message);
         }
-        _inProgress.erase(path);
+        _inProgress.erase(loading);
         if (!asset) continue;
         asset->path(path);
         asset->name(path.substr(path.rfind('/') + 1));

@@ -76,7 +76,7 @@ private:
 
     std::filesystem::path _root;
     std::map<std::string, std::vector<Cached>> _cache;
-    std::set<std::string> _inProgress;  // paths being loaded, to refuse an asset that needs itself
+    std::set<std::string> _inProgress;  // path and type of the loads running, to refuse an asset that needs itself
     std::string _lastError;
     AssetSource* _previousSource;
     Resources* _previous;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "Engine/Device/Application.h"
-#include "TempDirectory.h"
+#include "Tests/Engine/Data/TempDirectory.h"
 
 using namespace Engine;
 using Engine::Testing::ReadFile;

@@ -5,7 +5,7 @@
 
 #include "Engine/Device/Network.h"
 #include "Engine/Device/SystemInfo.h"
-#include "TempDirectory.h"
+#include "Tests/Engine/Data/TempDirectory.h"
 
 using namespace Engine;
 using Engine::Testing::ReadFile;
