@@ -20,7 +20,7 @@ size_t ParticleRenderer::CollectBillboards(std::vector<Billboard>& out) const {
     if (!system) return 0;
     const auto& particles = system->particles();
     out.reserve(out.size() + particles.size());
-    for (const Particle& p : particles) out.push_back({p.position, p.size * _sizeScale, p.color});
+    for (const auto& p : particles) out.push_back({p.position, p.size * _sizeScale, p.color});
     return particles.size();
 #else
     return 0;

@@ -14,7 +14,12 @@
 #include "Engine/Render/RenderSettings.h"
 #include "Engine/Render/Sprite.h"
 #include "Engine/Render/SpriteRenderer.h"
+#include "Engine/Render/ParticleRenderer.h"
 #include "Engine/Scene/GameObject.h"
+#if __has_include("Engine/Particles/ParticleSystem.h")
+#include "Engine/Particles/ParticleSystem.h"
+#define SAMPLE_SCENE_HAS_PARTICLES 1
+#endif
 
 namespace Engine::Testing {
 
@@ -22,6 +27,7 @@ struct SampleScene {
     Camera* camera = nullptr;
     GameObject* sphere = nullptr;
     SpriteRenderer* water = nullptr;
+    GameObject* bubbles = nullptr;
     LiquidVolume* liquid = nullptr;
     GameObject* bottle = nullptr;
     std::vector<std::shared_ptr<Material>> materials;
@@ -125,6 +131,24 @@ inline SampleScene BuildSampleScene() {
     s.water = water->AddComponent<SpriteRenderer>();
     s.water->sprite(Sprite::Create(SwirlTexture(), 128 / 0.9f));
     s.water->color(SampleScene::WaterColor);
+
+    // Bubbles rising from the water.
+    s.bubbles = GameObject::Create("Bubbles", &cauldron->transform());
+    s.bubbles->transform().localPosition({0, 0.45f, 0});
+    s.bubbles->transform().localEulerAngles({-90, 0, 0});
+#ifdef SAMPLE_SCENE_HAS_PARTICLES
+    auto* system = s.bubbles->AddComponent<ParticleSystem>();
+    system->main().startLifetime = 1.2f;
+    system->main().startSpeed = 0.45f;
+    system->main().startSize = 0.07f;
+    system->main().startColor = {0.55f, 0.95f, 0.9f, 0.85f};
+    system->main().simulationSpace = ParticleSystem::SimulationSpace::World;
+    system->emission().rateOverTime = 40;
+    system->shape().shape = ParticleSystem::Shape::Cone;
+    system->shape().radius = 0.35f;
+    system->shape().angle = 12;
+#endif
+    s.bubbles->AddComponent<ParticleRenderer>();
 
     // A potion bottle: transparent glass around a liquid at 55 %.
     s.bottle = GameObject::Create("Bottle");

@@ -63,12 +63,21 @@ TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
     ASSERT_EQ(window->drawableWidth(), 540);
     ASSERT_EQ(Screen::height(), 1170);
     Testing::SampleScene scene = Testing::BuildSampleScene();
-    for (int i = 0; i < 5; ++i) {
+    // The interface on top: a bar at the bottom, half of it cut away by a clip.
+    runtime.Service<RenderSystem>().AddOverlay(0, [](SpriteBatch& batch) {
+        batch.PushClip({0, 0, 270, 1170});
+        batch.DrawRect({20, 40, 500, 60}, {0.95f, 0.85f, 0.2f, 1});
+        batch.PopClip();
+    });
+    for (int i = 0; i < 30; ++i) {
         ASSERT_TRUE(window->PollEvents());
         runtime.Step(1.0 / 60);
         window->Present();
     }
     EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().opaque, 10);
+#ifdef SAMPLE_SCENE_HAS_PARTICLES
+    EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().particles, 10u);
+#endif
 
     const std::string file = (std::filesystem::current_path() / "render_sample.png").string();
     std::string error;
@@ -98,6 +107,12 @@ TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
     EXPECT_GT(below.r, below.g + 0.3f);
     EXPECT_GT(below.b, below.g + 0.15f);
     EXPECT_LT(above.r - above.g, 0.25f) << "above the level: " << above.r << " " << above.g << " " << above.b;
+
+    // The overlay's yellow bar is drawn where it was put, and not past its clip.
+    const Pixel bar = At(px, 540, 1170, {100, 70, 0}), cut = At(px, 540, 1170, {400, 70, 0});
+    EXPECT_GT(bar.r, 0.9f);
+    EXPECT_LT(bar.b, 0.3f);
+    EXPECT_LT(cut.r, 0.8f);
 }
 
 TEST(Window, MouseAndWindowEventsReachInputAndPause) {
