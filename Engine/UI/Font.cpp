@@ -1,0 +1,111 @@
+#include "Engine/UI/Font.h"
+
+#include <SDL2/SDL_ttf.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Data/Resources.h"
+
+namespace Engine {
+
+ENGINE_REGISTER(Font)
+
+void Font::Reflect(TypeBuilder<Font>&) {}
+
+namespace {
+
+bool EnsureTtf() {
+    if (TTF_WasInit()) return true;
+    if (TTF_Init() != 0) {
+        Log::Error(std::string("[UI] font library could not start: ") + TTF_GetError());
+        return false;
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    Resources::RegisterLoader(".ttf", Font::StaticType(), [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Asset> {
+        std::string error;
+        auto font = Font::FromFile(file, &error);
+        if (!font) throw std::runtime_error(error);
+        font->path(path);
+        return font;
+    });
+    return true;
+}();
+
+}  // namespace
+
+Font::~Font() {
+    for (auto& [key, handle] : _handles)
+        if (handle && TTF_WasInit()) TTF_CloseFont(handle);
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string* error) {
+    const auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
+        if (error) *error = "font " + file.string() + ": " + why;
+        return nullptr;
+    };
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot be read");
+    auto font = std::make_shared<Font>();
+    font->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (font->_bytes.empty()) return fail("is empty");
+    if (!EnsureTtf()) return fail("the font library could not start");
+    if (!font->Handle(16)) return fail(std::string("is not a TrueType font (") + TTF_GetError() + ")");
+    font->name(file.stem().string());
+    return font;
+}
+
+const std::shared_ptr<Font>& Font::Default() {
+    static const std::shared_ptr<Font> font = [] {
+        std::string error;
+        auto found = FromFile(DefaultFile, &error);
+        if (!found) found = FromFile(FallbackFile, &error);
+        if (!found) Log::Error("[UI] no default font: " + error);
+        return found;
+    }();
+    return font;
+}
+
+TTF_Font* Font::Handle(int pixelSize, int style, int outline) const {
+    if (pixelSize < 1) pixelSize = 1;
+    const auto key = std::make_tuple(pixelSize, style, outline);
+    if (auto it = _handles.find(key); it != _handles.end()) return it->second;
+    if (!EnsureTtf() || _bytes.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
+    TTF_Font* handle = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (handle) {
+        int ttfStyle = TTF_STYLE_NORMAL;
+        if (style & Bold) ttfStyle |= TTF_STYLE_BOLD;
+        if (style & Italic) ttfStyle |= TTF_STYLE_ITALIC;
+        TTF_SetFontStyle(handle, ttfStyle);
+        if (outline > 0) TTF_SetFontOutline(handle, outline);
+        TTF_SetFontHinting(handle, TTF_HINTING_LIGHT);
+    }
+    _handles[key] = handle;
+    return handle;
+}
+
+int Font::Measure(std::string_view text, int pixelSize, int style) const {
+    TTF_Font* handle = Handle(pixelSize, style);
+    if (!handle || text.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(handle, std::string(text).c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int Font::LineHeight(int pixelSize, int style) const {
+    TTF_Font* handle = Handle(pixelSize, style);
+    return handle ? TTF_FontLineSkip(handle) : pixelSize;
+}
+
+int Font::Ascent(int pixelSize, int style) const {
+    TTF_Font* handle = Handle(pixelSize, style);
+    return handle ? TTF_FontAscent(handle) : pixelSize;
+}
+
+}  // namespace Engine

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "Engine/Core/Asset.h"
+
+struct _TTF_Font;
+
+namespace Engine {
+
+// A TrueType font (.ttf), read once into memory and opened by SDL2_ttf at every pixel size and
+// style that texts ask for. Measuring needs no display, so layout and wrapping work headless.
+// Packaged ".ttf" files load as Font assets ("Fonts/Title"); texts without a font use Default().
+class Font final : public Asset {
+    ENGINE_OBJECT(Font, Asset)
+
+    // Style bits, combined.
+    static constexpr int Bold = 1;
+    static constexpr int Italic = 2;
+
+    static constexpr const char* DefaultFile = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
+    static constexpr const char* FallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    Font() = default;
+    ~Font() override;
+
+    // nullptr with the reason in error when the file cannot be read or is not a font.
+    static std::shared_ptr<Font> FromFile(const std::filesystem::path& file, std::string* error);
+    // The rounded default font (Quicksand Bold), else DejaVu Sans Bold; nullptr when neither exists.
+    static const std::shared_ptr<Font>& Default();
+
+    // The SDL2_ttf font at a pixel size and style, with an outline of that many pixels (0: none);
+    // nullptr when it cannot be opened.
+    _TTF_Font* Handle(int pixelSize, int style = 0, int outline = 0) const;
+    // The width in pixels of one line of UTF-8 text.
+    int Measure(std::string_view text, int pixelSize, int style = 0) const;
+    int LineHeight(int pixelSize, int style = 0) const;
+    int Ascent(int pixelSize, int style = 0) const;
+
+private:
+    std::vector<uint8_t> _bytes;
+    mutable std::map<std::tuple<int, int, int>, _TTF_Font*> _handles;
+};
+
+}  // namespace Engine

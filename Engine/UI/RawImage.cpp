@@ -1,0 +1,16 @@
+#include "Engine/UI/RawImage.h"
+
+#include "Engine/Render/Texture.h"
+#include "Engine/UI/RectTransform.h"
+
+namespace Engine {
+
+ENGINE_REGISTER(RawImage)
+
+void RawImage::Reflect(TypeBuilder<RawImage>& t) { t.Field("texture", &RawImage::_texture).Field("uvRect", &RawImage::_uvRect); }
+
+void RawImage::Draw(const UIDrawContext& context) {
+    if (const auto* rt = GetComponent<RectTransform>()) context.Rect(rt->rect(), _texture.get(), _uvRect, DrawColor(context.alpha));
+}
+
+}  // namespace Engine

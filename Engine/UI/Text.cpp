@@ -1,0 +1,142 @@
+#include "Engine/UI/Text.h"
+
+#include <cmath>
+
+#include "Engine/Core/Log.h"
+#include "Engine/Render/Texture.h"
+#include "Engine/UI/Canvas.h"
+#include "Engine/UI/Font.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/TextMesh.h"
+
+namespace Engine {
+
+ENGINE_REGISTER(Text)
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+    RegisterTextAnchorNames();
+    t.Field("text", &Text::_text)
+        .Field("font", &Text::_font)
+        .Field("fontSize", &Text::_fontSize)
+        .Field("alignment", &Text::_alignment)
+        .Field("bold", &Text::_bold)
+        .Field("wrap", &Text::_wrap)
+        .Field("richText", &Text::_richText)
+        .Field("bestFit", &Text::_bestFit)
+        .Field("minFontSize", &Text::_minFontSize)
+        .Field("lineSpacing", &Text::_lineSpacing)
+        .Field("outlineColor", &Text::_outlineColor)
+        .Field("outlineWidth", &Text::_outlineWidth)
+        .Field("shadowColor", &Text::_shadowColor)
+        .Field("shadowOffset", &Text::_shadowOffset);
+}
+
+Text::Text() { _raycastTarget = false; }
+
+const std::shared_ptr<Font>& Text::font() const { return _font ? _font : Font::Default(); }
+
+std::string Text::Key(float ppu, float maxWidth, float size, int outline) const {
+    const Font* f = font().get();
+    return _text + '\x1f' + std::to_string(f ? f->instanceId() : 0) + ':' + std::to_string(TextLayout::PixelSize(size, ppu)) + ':' +
+           std::to_string(ppu) + ':' + (_bold ? 'b' : '-') + (_richText ? 'r' : '-') + ':' + std::to_string(static_cast<int>(maxWidth)) + ':' +
+           std::to_string(_lineSpacing) + ':' + std::to_string(outline);
+}
+
+float Text::FittedSize(const Font& f, float ppu, float maxWidth, const Vector2& box) {
+    if (!_bestFit) return _fontSize;
+    // The largest whole pixel size whose layout fits, searched by halving.
+    int lo = TextLayout::PixelSize(std::min(_minFontSize, _fontSize), ppu), hi = TextLayout::PixelSize(_fontSize, ppu);
+    const auto fits = [&](int px) {
+        const float size = px / ppu;
+        const auto layout = TextLayout::Build(RichText::Parse(_text, _richText, size, _bold ? Font::Bold : 0), f, ppu, maxWidth, _lineSpacing);
+        return layout.height <= box.y + 0.5f && (maxWidth > 0 || layout.width <= box.x + 0.5f);
+    };
+    if (fits(hi)) return _fontSize;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid)) lo = mid;
+        else hi = mid - 1;
+    }
+    return lo / ppu;
+}
+
+const TextLayout& Text::Layout() {
+    const Font* f = font().get();
+    const auto* rt = GetComponent<RectTransform>();
+    if (!f) {
+        _layout = {};
+        return _layout;
+    }
+    const float ppu = Canvas::ScaleFactor();
+    const Rect r = rt ? rt->rect() : Rect{0, 0, 0, 0};
+    const float maxWidth = _wrap && rt ? r.width * ppu : 0.0f;
+    const std::string key = Key(ppu, maxWidth, _fontSize, 0) + (_bestFit ? ":fit" + std::to_string(r.width) + "x" + std::to_string(r.height) : "");
+    if (key != _layoutKey) {
+        _fittedSize = FittedSize(*f, ppu, maxWidth, {r.width * ppu, r.height * ppu});
+        _runs = RichText::Parse(_text, _richText, _fittedSize, _bold ? Font::Bold : 0);
+        _layout = TextLayout::Build(_runs, *f, ppu, maxWidth, _lineSpacing);
+        _layoutKey = key;
+    }
+    return _layout;
+}
+
+Vector2 Text::preferredSize() {
+    const auto& layout = Layout();
+    const float ppu = Canvas::ScaleFactor();
+    return {layout.width / ppu, layout.height / ppu};
+}
+
+float Text::shownFontSize() {
+    Layout();
+    return _fittedSize;
+}
+
+void Text::Draw(const UIDrawContext& context) {
+    if (_text.empty()) return;
+    const auto& f = font();
+    const auto* rt = GetComponent<RectTransform>();
+    if (!f || !rt) return;
+    const TextLayout& layout = Layout();
+    const float ppu = Canvas::ScaleFactor();
+    const int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
+    const std::string key = _layoutKey + ":o" + std::to_string(outline);
+    if (key != _meshKey || !_mesh) {
+        _mesh = TextMesh::Get(key, layout, *f, outline);
+        _meshKey = key;
+    }
+    const TextMesh& mesh = *_mesh;
+    if (!mesh.texture || mesh.quads.empty()) return;
+
+    const Rect r = rt->rect();
+    const Vector2 align = AnchorFraction(_alignment);
+    const float blockTop = r.y + r.height - (r.height - layout.height / ppu) * align.y;
+    const float tw = static_cast<float>(mesh.texture->width()), th = static_cast<float>(mesh.texture->height());
+    const Color base = DrawColor(context.alpha);
+    const auto place = [&](const TextMesh::Quad& q, const Vector2& shift) {
+        const float lineWidth = layout.lines[q.line].width / ppu;
+        const float x = r.x + (r.width - lineWidth) * align.x + q.offset.x / ppu + shift.x;
+        const float top = blockTop - q.offset.y / ppu + shift.y;
+        return Rect{x, top - q.size.y / ppu, q.size.x / ppu, q.size.y / ppu};
+    };
+    const auto uv = [&](const TextMesh::Quad& q) {
+        return Vector4(q.atlas.x / tw, (th - q.atlas.y - q.atlas.height) / th, q.atlas.width / tw, q.atlas.height / th);
+    };
+    const auto runColor = [&](size_t run) {
+        if (run >= _runs.size() || !_runs[run].colored) return base;
+        const Color c = _runs[run].color;
+        return Color{c.r * tint().r, c.g * tint().g, c.b * tint().b, c.a * base.a};
+    };
+    if (_shadowOffset != Vector2(0, 0)) {
+        Color shadow = _shadowColor;
+        shadow.a *= base.a;
+        for (const auto& q : mesh.quads)
+            if (q.outline == (outline > 0)) context.Rect(place(q, _shadowOffset), mesh.texture.get(), uv(q), shadow);
+    }
+    for (const auto& q : mesh.quads) {
+        Color c = runColor(q.run);
+        if (q.outline) c = {_outlineColor.r, _outlineColor.g, _outlineColor.b, _outlineColor.a * base.a};
+        context.Rect(place(q, {0, 0}), mesh.texture.get(), uv(q), c);
+    }
+}
+
+}  // namespace Engine
