@@ -21,7 +21,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("shape", &ParticleSystem::_shape)
         .Field("colorOverLifetime", &ParticleSystem::_colorOverLifetime)
         .Field("sizeOverLifetime", &ParticleSystem::_sizeOverLifetime);
-    t.Method("Play", &ParticleSystem::Play).Method("Clear", &ParticleSystem::Clear);
+    t.Method("Play", &ParticleSystem::Play).Method("Stop", &ParticleSystem::Stop).Method("Clear", &ParticleSystem::Clear);
 }
 
 void ParticleSystem::MainModule::Reflect(StructBuilder<MainModule>& b) {
