@@ -176,9 +176,9 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& 
     for (const std::string& fileName : FilesIn(_root / prefix)) {
         const std::string stem = StemOf(fileName);
         if (stem.empty() || !HasLoaderFor(ExtensionOf(fileName), wanted)) continue;
-        if (names.empty() || names.back() != stem) names.push_back(stem);
+        names.push_back(stem);
     }
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end());  // by name, one entry for "Coin.png" and "Coin.svg"
     names.erase(std::unique(names.begin(), names.end()), names.end());
     for (const std::string& name : names)
         if (auto asset = LoadAsset(prefix + name, wanted)) assets.push_back(std::move(asset));
