@@ -23,9 +23,14 @@ uint32_t NextSerial() {
 }
 
 // The turn from one orientation to another the shortest way: axis in xyz, degrees (0..180) in w.
-// Applied before the start orientation, so it is a turn in the parent's (or world) frame.
-Vector4 ShortestTurn(const Quaternion& from, const Quaternion& to) {
+// Applied before the start orientation, so it is a turn in the parent's (or world) frame. An
+// exact half turn could go either way; it goes the way `hint` (the Euler change asked for) points.
+Vector4 ShortestTurn(const Quaternion& from, const Quaternion& to, const Vector3& hint = Vector3(0)) {
     Quaternion d = glm::normalize(to * glm::inverse(from));
+    if (std::abs(d.w) < 1e-4f) {
+        if (glm::dot(Vector3(d.x, d.y, d.z), hint) < 0) d = -d;
+        d.w = std::abs(d.w);
+    }
     if (d.w < 0) d = -d;
     const float w = std::clamp(d.w, -1.0f, 1.0f);
     const float s = std::sqrt(std::max(0.0f, 1.0f - w * w));
@@ -343,9 +348,10 @@ bool TweenSystem::Begin(uint32_t slot) {
         case TweenKind::LocalRotation: {
             const bool world = core.kind == TweenKind::Rotation;
             const Quaternion start = world ? t->rotation() : t->localRotation();
-            const Vector3 euler = Vector3(core.change) + (core.relative ? Math::EulerAngles(start) : Vector3(0));
+            const Vector3 startEuler = Math::EulerAngles(start);
+            const Vector3 euler = Vector3(core.change) + (core.relative ? startEuler : Vector3(0));
             core.from = PackTweenValue(start);
-            core.change = ShortestTurn(start, Math::Euler(euler));
+            core.change = ShortestTurn(start, Math::Euler(euler), euler - startEuler);
             break;
         }
         case TweenKind::RotationEuler: TakeStart(core, PackTweenValue(t->eulerAngles())); break;
