@@ -17,6 +17,7 @@
 #include "Engine/Data/StoreCommitter.h"
 #include "Engine/Device/SystemInfo.h"
 #include "Engine/Input/Pointer.h"
+#include "Engine/Input/PointerInput.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"

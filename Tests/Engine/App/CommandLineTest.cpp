@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "Engine/App/CommandLine.h"
+#include "Engine/App/Script.h"
+
+using namespace Engine;
+
+namespace {
+
+TEST(CommandLine, ReadsEveryOption) {
+    std::string error;
+    const auto options = ParseCommandLine({"--data-dir", "/tmp/x", "--size", "540x1170", "--seed", "9", "--headless", "--fixed-dt=0.02",
+                                           "--frames", "10", "--script", "s.json", "--autoplay", "3", "--screenshot", "a.png",
+                                           "--dump-state", "d.json", "--print-prefs"},
+                                          &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->dataDirectory, "/tmp/x");
+    EXPECT_EQ(options->width, 540);
+    EXPECT_EQ(options->height, 1170);
+    EXPECT_EQ(options->seed, 9u);
+    EXPECT_TRUE(options->headless);
+    EXPECT_DOUBLE_EQ(options->fixedDeltaTime, 0.02);
+    EXPECT_EQ(options->frames, 10u);
+    EXPECT_EQ(options->scriptFile, "s.json");
+    EXPECT_EQ(options->autoplayLevels, 3);
+    EXPECT_EQ(options->screenshotFile, "a.png");
+    EXPECT_EQ(options->dumpStateFile, "d.json");
+    EXPECT_TRUE(options->printPrefs);
+}
+
+TEST(CommandLine, MistakesNameTheArgument) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--size", "540"}, "--size needs a size"},
+        {{"--size", "8x8"}, "--size needs a size"},
+        {{"--frames", "-3"}, "--frames needs a whole number above 0"},
+        {{"--frames"}, "--frames needs a whole number above 0"},
+        {{"--fixed-dt", "nan"}, "--fixed-dt needs a number"},
+        {{"--seed", "x"}, "--seed needs a whole number"},
+        {{"--colour"}, "unknown argument --colour"},
+        {{"--headless=1"}, "--headless takes no value"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseCommandLine(c.args, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(Script, StepsComeOutInTimeOrderOnceEach) {
+    std::string error;
+    auto script = Script::FromText("s.json", R"([{"t": 1, "quit": true}, {"t": 0.5, "pointer": "down", "x": 10, "y": 20},
+        {"t": 0.5, "tap": "bMix"}, {"t": 0.7, "pause": true}])", &error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_TRUE(script->TakeDue(0.4).empty());
+    const auto due = script->TakeDue(0.5);
+    ASSERT_EQ(due.size(), 2u);
+    EXPECT_EQ(due[0].kind, Script::Step::Kind::PointerDown);
+    EXPECT_EQ(due[0].position, Vector2(10, 20));
+    EXPECT_EQ(due[1].target, "bMix");
+    EXPECT_EQ(script->TakeDue(2).size(), 2u);
+    EXPECT_TRUE(script->finished());
+}
+
+TEST(Script, MistakesNameTheFileAndTheStep) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{}", "s.json: a script is a JSON array"},
+        {"[{\"pointer\": \"down\"}]", "s.json: step 0: needs \"t\""},
+        {"[{\"t\": 0, \"quit\": true}, {\"t\": 1, \"pointer\": \"down\", \"x\": 1}]", "s.json: step 1: a pointer step needs numbers"},
+        {"[{\"t\": 0, \"jump\": 1}]", "s.json: step 0: needs one of"},
+        {"[", "s.json: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Script::FromText("s.json", c.text, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+}  // namespace
