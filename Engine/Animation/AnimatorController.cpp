@@ -34,7 +34,8 @@ void AnimatorController::Transition::Reflect(StructBuilder<Transition>& b) {
         .Field("conditions", &Transition::conditions)
         .Field("hasExitTime", &Transition::hasExitTime)
         .Field("exitTime", &Transition::exitTime)
-        .Field("canTransitionToSelf", &Transition::canTransitionToSelf);
+        .Field("canTransitionToSelf", &Transition::canTransitionToSelf)
+        .Field("duration", &Transition::duration);
 }
 
 int AnimatorController::FindState(const std::string& name) const {
@@ -87,6 +88,10 @@ const AnimatorController::Compiled* AnimatorController::compiled() const {
     }
     for (const auto& state : states)
         if (state.clip) state.clip->Prepare();
+    for (const auto& t : transitions)
+        if (t.duration > 0)
+            Log::Warning("AnimatorController " + (path().empty() ? name() : path()) + ": the transition from \"" + t.from + "\" to \"" + t.to +
+                         "\" has a duration, but transitions are instant");
     auto result = std::make_unique<Compiled>();
     result->defaultState = defaultState.empty() ? 0 : FindState(defaultState);
     for (bool anyState : {true, false})

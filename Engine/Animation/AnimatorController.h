@@ -49,6 +49,7 @@ class AnimatorController final : public Asset {
         bool hasExitTime = false;
         float exitTime = 1;
         bool canTransitionToSelf = false;
+        float duration = 0;  // accepted for authoring; transitions are instant (a longer one is warned about)
         static void Reflect(StructBuilder<Transition>& b);
     };
 
