@@ -23,6 +23,11 @@ void Selectable::OnCreate() {
     if (!_targetGraphic) _targetGraphic = Ref<Graphic>(GetComponent<Graphic>());
 }
 
+void Selectable::OnLateUpdate() {
+    Behaviour::OnLateUpdate();
+    RefreshLook();
+}
+
 void Selectable::OnDisable() {
     Behaviour::OnDisable();
     _pressed = _over = false;

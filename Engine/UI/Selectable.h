@@ -15,7 +15,10 @@ class Selectable : public Behaviour {
     ENGINE_OBJECT(Selectable, Behaviour)
 
     bool interactable() const { return _interactable; }
-    void interactable(bool value) { _interactable = value; }
+    void interactable(bool value) {
+        _interactable = value;
+        RefreshLook();
+    }
     // interactable, enabled and not under a non-interactable CanvasGroup.
     bool IsInteractable() const;
     bool isPressed() const { return _pressed && _over; }
@@ -42,6 +45,7 @@ class Selectable : public Behaviour {
 
 protected:
     void OnCreate() override;
+    void OnLateUpdate() override;  // keeps the look in step with groups above
     void OnDisable() override;
     virtual void OnClick() {}
 
