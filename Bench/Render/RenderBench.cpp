@@ -81,15 +81,23 @@ BENCHMARK(BM_FrameCpuSide)->Unit(benchmark::kMicrosecond);
 // Opening the window, building the scene and the first frame on screen (budget: at most 0.3 s,
 // with the game's scene loading on top).
 void BM_StartToFirstFrame(benchmark::State& state) {
+    double open = 0, frame = 0;
     for (auto _ : state) {
         Runtime runtime;
+        auto start = Clock::now();
         auto window = OpenOffscreen(state);
         if (!window) return;
+        open += Seconds(start);
+        start = Clock::now();
         Testing::BuildSampleScene();
         runtime.Step(1.0 / 60);
         window->Present();
         GL::Finish();
+        frame += Seconds(start);
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = benchmark::Counter(open * 1e3 / n);
+    state.counters["first_frame_ms"] = benchmark::Counter(frame * 1e3 / n);
 }
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

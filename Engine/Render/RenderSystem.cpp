@@ -94,15 +94,33 @@ bool RenderSystem::Prepare() {
     return true;
 }
 
-void RenderSystem::Collect(const Vector3& cameraPosition) {
+bool RenderSystem::Visible(const Mesh& mesh, const Matrix4& model) const {
+    // The mesh's bounding sphere against the six planes of the view.
+    const Vector3 centre = Vector3(model * Vector4((mesh.boundsMin() + mesh.boundsMax()) * 0.5f, 1.0f));
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+    const float radius = glm::length(mesh.boundsMax() - mesh.boundsMin()) * 0.5f * scale;
+    for (const Vector4& plane : _frustum)
+        if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
+    return true;
+}
+
+void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewProj) {
     _opaque.clear();
     _transparent.clear();
+    // Planes of the view (inside: dot(n, p) + d >= 0), normalised so distances are in metres.
+    const glm::mat4 m = glm::transpose(viewProj);
+    const Vector4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
+    for (int i = 0; i < 6; ++i) _frustum[i] = planes[i] / std::max(glm::length(Vector3(planes[i])), 1e-6f);
     for (MeshRenderer* renderer : _meshes) {
         const MeshFilter* filter = renderer->filter();
         if (!filter) continue;
         const std::shared_ptr<Mesh>& mesh = filter->mesh();
         if (!mesh || mesh->indices.empty()) continue;
         const Matrix4& model = renderer->transform().localToWorldMatrix();
+        if (!Visible(*mesh, model)) {
+            _stats.culled += static_cast<int>(std::max<size_t>(1, mesh->subMeshes.size()));
+            continue;
+        }
         const float distance = glm::length(Vector3(model[3]) - cameraPosition);
         const size_t count = std::max<size_t>(1, mesh->subMeshes.size());
         for (size_t i = 0; i < count; ++i) {
@@ -331,13 +349,14 @@ void RenderSystem::Render() {
         const Quaternion rotation = camera->transform().rotation();
         _cameraRight = rotation * Math::Right;
         _cameraUp = rotation * Math::Up;
-        Collect(position);
+        const Matrix4 viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+        Collect(position, viewProj);
         GL::Enable(GL_DEPTH_TEST);
         GL::DepthFunc(GL_LEQUAL);
         GL::Disable(GL_BLEND);
         GL::FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
         GL::CullFace(GL_BACK);
-        SetFrameUniforms(camera->projectionMatrix() * camera->worldToCameraMatrix(), position);
+        SetFrameUniforms(viewProj, position);
         for (const Item& item : _opaque) DrawItem(item);
         DrawLiquids();
         GL::Enable(GL_BLEND);

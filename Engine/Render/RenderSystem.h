@@ -32,6 +32,7 @@ public:
         int transparent = 0;     // transparent sub-meshes, sprites and particle systems drawn
         int overlayDrawCalls = 0;
         size_t particles = 0;
+        int culled = 0;          // sub-meshes outside the view, not drawn
     };
 
     RenderSystem();
@@ -86,7 +87,8 @@ private:
     };
 
     bool Prepare();
-    void Collect(const Vector3& cameraPosition);
+    void Collect(const Vector3& cameraPosition, const Matrix4& viewProj);
+    bool Visible(const Mesh& mesh, const Matrix4& model) const;
     void SetFrameUniforms(const Matrix4& viewProj, const Vector3& cameraPosition);
     void SetMaterial(const Material& material);
     void SetObject(const Matrix4& model, const Mesh& mesh);
@@ -121,6 +123,7 @@ private:
     GLuint _boundTexture = ~0u;
     int _cull = -1;
     Vector3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
+    Vector4 _frustum[6];
     // Streamed billboard vertices of the particle systems.
     GLuint _particleVao = 0, _particleVbo = 0, _particleIbo = 0;
     uint32_t _particleGeneration = 0;

@@ -115,6 +115,38 @@ TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
     EXPECT_LT(cut.r, 0.8f);
 }
 
+TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
+    Runtime runtime;
+    OPEN_WINDOW_OR_SKIP(window, 100, 200);
+    GameObject::Create("Camera")->AddComponent<Camera>();
+    const auto place = [](Vector3 at) {
+        GameObject* o = GameObject::Create("Box");
+        o->transform().position(at);
+        o->AddComponent<MeshFilter>();
+        o->AddComponent<MeshRenderer>();
+    };
+    place({0, 0, 5});     // in front
+    place({0, 0, -5});    // behind
+    place({30, 0, 5});    // far to the side
+    place({0.9f, 0, 3});  // only its corner inside
+    runtime.Step(1.0 / 60);
+    const auto& frame = runtime.Service<RenderSystem>().lastFrame();
+    EXPECT_EQ(frame.opaque, 2);
+    EXPECT_EQ(frame.culled, 2);
+}
+
+TEST(Window, OpeningRefusesBadSizesAndASecondWindow) {
+    Runtime runtime;
+    WindowOptions bad;
+    bad.width = 0;
+    std::string error;
+    EXPECT_EQ(Window::Open(bad, &error), nullptr);
+    EXPECT_NE(error.find("size"), std::string::npos);
+    OPEN_WINDOW_OR_SKIP(window, 100, 200);
+    EXPECT_EQ(Window::Open(options, &error), nullptr);
+    EXPECT_NE(error.find("already open"), std::string::npos);
+}
+
 TEST(Window, MouseAndWindowEventsReachInputAndPause) {
     Runtime runtime;
     OPEN_WINDOW_OR_SKIP(window, 200, 400);
