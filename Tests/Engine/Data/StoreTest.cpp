@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,24 @@ TEST(Store, ADamagedDatabaseIsMovedAsideAndTheStoreStartsEmpty) {
         store.reset();
         EXPECT_EQ(OpenOrFail(dir.path())->GetInt("LEVEL1"), 3);
     }
+}
+
+TEST(Store, StoredRowsOfTheWrongShapeAreSkippedWithAWarning) {
+    TempDirectory dir;
+    OpenOrFail(dir.path())->SetInt("GOOD", 1);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('TEXT_AS_INT', 0, 'seven'), ('HUGE', 0, 9000000000), ('ODD_KIND', 7, 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    LogCapture log;
+    auto store = OpenOrFail(dir.path());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->ToJson().dump(), R"({"GOOD":1})");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u);
+    EXPECT_TRUE(log.Contains("unreadable value under \"HUGE\""));
 }
 
 TEST(Store, ASecondInstanceOnTheSameDirectoryIsRefused) {
