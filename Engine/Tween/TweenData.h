@@ -73,6 +73,7 @@ struct TweenCore {
     bool relative = false;
     bool unscaled = false;
     bool fadeOut = false;
+    bool hasOnUpdate = false;  // spares the walk a look into the cold part
 };
 
 template <class T>

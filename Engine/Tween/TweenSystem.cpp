@@ -248,7 +248,9 @@ void TweenSystem::Advance(uint32_t slot, float step) {
                 c.elapsed = c.duration;
                 done = true;
             } else {
-                c.completedLoops += static_cast<int>(crossed);
+                // Endless loops count on without overflowing, keeping the yoyo's direction.
+                const int add = static_cast<int>(std::min(crossed, 1.0e6));
+                c.completedLoops = (c.completedLoops > (1 << 30) ? c.completedLoops % 2 : c.completedLoops) + add;
                 c.elapsed = std::clamp(static_cast<float>(c.elapsed - crossed * c.duration), 0.0f, c.duration);
             }
         }
@@ -287,6 +289,7 @@ void TweenSystem::Finish(uint32_t slot) {
 }
 
 void TweenSystem::CallUpdate(uint32_t slot) {
+    if (!_core[slot].hasOnUpdate) return;
     TweenExtra& x = _extra[slot];
     if (!x.onUpdate) return;
     // Moved out while it runs, so that it may replace itself or kill its tween.
@@ -296,7 +299,9 @@ void TweenSystem::CallUpdate(uint32_t slot) {
         Busy busy(*this);
         callback();
     }
-    if (!x.onUpdate && _core[slot].state == TweenState::Running) x.onUpdate = std::move(callback);
+    if (_core[slot].state != TweenState::Running) return;
+    if (!x.onUpdate) x.onUpdate = std::move(callback);
+    _core[slot].hasOnUpdate = static_cast<bool>(x.onUpdate);
 }
 
 void TweenSystem::CallComplete(uint32_t slot) {

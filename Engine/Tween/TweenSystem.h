@@ -68,10 +68,10 @@ private:
 
     void Advance(uint32_t slot, float step);
     bool Begin(uint32_t slot);  // takes the start values; false if the tween died meanwhile
-    void Write(uint32_t slot);
+    [[gnu::always_inline]] inline void Write(uint32_t slot);
     void Finish(uint32_t slot);  // the final write and the completion
     void MarkDead(uint32_t slot);
-    void CallUpdate(uint32_t slot);
+    [[gnu::always_inline]] inline void CallUpdate(uint32_t slot);
     void CallComplete(uint32_t slot);
     void Reclaim();
     template <class T>

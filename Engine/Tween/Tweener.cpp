@@ -54,7 +54,10 @@ Tweener& Tweener::OnComplete(std::function<void()> callback) {
 
 Tweener& Tweener::OnUpdate(std::function<void()> callback) {
     if (TweenSystem* system = TweenSystem::FromSerial(_system))
-        if (TweenExtra* extra = system->FindExtra(_slot, _generation)) extra->onUpdate = std::move(callback);
+        if (TweenExtra* extra = system->FindExtra(_slot, _generation)) {
+            system->Find(_slot, _generation)->hasOnUpdate = static_cast<bool>(callback);
+            extra->onUpdate = std::move(callback);
+        }
     return *this;
 }
 
