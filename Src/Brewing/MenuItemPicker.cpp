@@ -1,0 +1,67 @@
+#include "Brewing/MenuItemPicker.h"
+
+#include "Brewing/Cauldron.h"
+#include "Brewing/Item.h"
+#include "Engine/Tween/Tween.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Text.h"
+#include "Player/Player.h"
+
+namespace Kappora {
+
+ENGINE_REGISTER(MenuItemPicker)
+void MenuItemPicker::Reflect(Engine::TypeBuilder<MenuItemPicker>& t) {
+    t.Field("tItemName", &MenuItemPicker::tItemName).Field("tTotalAmmount", &MenuItemPicker::tTotalAmmount).Field("bAdd", &MenuItemPicker::bAdd);
+}
+
+void MenuItemPicker::OnStart() {
+    AMenu::OnStart();
+    if (tTotalAmmount) _baseColor = tTotalAmmount->color();
+    if (bAdd) {
+        Engine::Ref<MenuItemPicker> self(this);
+        bAdd->onClick.AddListener([self] {
+            if (self) self->OnAdd();
+        });
+    }
+}
+
+void MenuItemPicker::Setup(Engine::Ref<Item> item) {
+    _item = std::move(item);
+    _totalAmount = _item ? _item->GetAmount() : 0;
+    if (tItemName && _item) tItemName->text(_item->data.name);
+    if (tTotalAmmount) tTotalAmmount->text(std::to_string(_totalAmount));
+    ShowAdd();
+}
+
+void MenuItemPicker::OnAdd() {
+    if (!_item) return;
+    if (PLAYER && PLAYER->caulron) PLAYER->caulron->AddIngredient(_item);
+    AnimateRemove();
+    _item->Add(-1);
+    ShowAdd();
+}
+
+void MenuItemPicker::ShowAdd() {
+    if (bAdd) bAdd->gameObject().SetActive(_totalAmount > 0);
+}
+
+void MenuItemPicker::AnimateRemove() {
+    if (!tTotalAmmount) {
+        --_totalAmount;
+        return;
+    }
+    Engine::Text* text = tTotalAmmount.get();
+    Engine::Tween::Kill(text);
+    text->color(_baseColor);
+    text->text(std::to_string(_totalAmount));
+    --_totalAmount;
+    const auto getColor = [text] { return text->color(); };
+    const auto setColor = [text](Engine::Color c) { text->color(c); };
+    Engine::Tween::To<Engine::Color>(getColor, setColor, Engine::Color{1, 0, 0, 1}, 0.25f, text).SetEase(Engine::Ease::Linear);
+    Engine::Tween::Text([text] { return text->text(); }, [text](const std::string& s) { text->text(s); },
+                        std::to_string(_totalAmount), 0.25f, text)
+        .SetEase(Engine::Ease::Linear);
+    Engine::Tween::To<Engine::Color>(getColor, setColor, _baseColor, 0.5f, text).SetDelay(0.5f).SetEase(Engine::Ease::Linear);
+}
+
+}  // namespace Kappora
