@@ -159,7 +159,7 @@ int TweenSystem::Kill(const Object* target, bool complete) {
     if (!complete) {  // no user code runs: mark them in one pass
         int count = 0;
         for (const uint32_t slot : _running)
-            if (_core[slot].state == TweenState::Running && _targets[slot] == target) {
+            if (_targets[slot] == target && _core[slot].state == TweenState::Running) {
                 MarkDead(slot);
                 ++count;
             }
@@ -168,7 +168,7 @@ int TweenSystem::Kill(const Object* target, bool complete) {
     // Completions may make new tweens of the same target; those are not stopped here.
     std::vector<Tweener> matches;
     for (const uint32_t slot : _running)
-        if (_core[slot].state == TweenState::Running && _targets[slot] == target)
+        if (_targets[slot] == target && _core[slot].state == TweenState::Running)
             matches.push_back(Tweener(_serial, slot, _core[slot].generation));
     for (const Tweener& t : matches) Kill(t._slot, t._generation, true);
     return static_cast<int>(matches.size());
@@ -185,7 +185,7 @@ int TweenSystem::KillAll(bool complete) {
 int TweenSystem::Count(const Object* target) const {
     int count = 0;
     for (const uint32_t slot : _running)
-        if (_core[slot].state == TweenState::Running && _targets[slot] == target) ++count;
+        if (_targets[slot] == target && _core[slot].state == TweenState::Running) ++count;
     return count;
 }
 

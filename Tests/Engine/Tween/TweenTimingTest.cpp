@@ -13,6 +13,31 @@ namespace {
 
 using Timing = TweenTest;
 
+// Notes where its object stands during its per-frame steps.
+class Watcher : public Behaviour {
+public:
+    std::vector<float> inUpdate, inLateUpdate;
+
+protected:
+    void OnUpdate() override {
+        Behaviour::OnUpdate();
+        inUpdate.push_back(transform().localPosition().x);
+    }
+    void OnLateUpdate() override {
+        Behaviour::OnLateUpdate();
+        inLateUpdate.push_back(transform().localPosition().x);
+    }
+};
+
+TEST_F(Timing, TweensMoveAfterTheBehavioursPerFrameStepsAndBeforeTheirLateSteps) {
+    Watcher* watcher = object->AddComponent<Watcher>();
+    Frames(1);  // the watcher's first frame
+    Tween::LocalMove(transform, {4, 0, 0}, 1.0f).SetEase(Ease::Linear);
+    Frames(2);
+    EXPECT_EQ(watcher->inUpdate, (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(watcher->inLateUpdate, (std::vector<float>{0, 1, 2}));
+}
+
 TEST_F(Timing, TakesStartValuesWhenTheDelayIsOverAndCarriesTheRestOfTheFrame) {
     Tween::Move(transform, {10, 0, 0}, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
     Frames(1);
