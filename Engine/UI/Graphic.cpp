@@ -19,9 +19,4 @@ Color Graphic::DrawColor(float groupAlpha) const {
     return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a * _visibility * groupAlpha};
 }
 
-bool Graphic::Raycast(const Vector2& local) const {
-    const auto* rt = GetComponent<RectTransform>();
-    return rt && rt->rect().Contains(local);
-}
-
 }  // namespace Engine

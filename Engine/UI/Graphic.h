@@ -33,7 +33,7 @@ class Graphic : public Behaviour {
 
     virtual void Draw(const UIDrawContext& context) {}
     // Whether a point of the graphic's own frame catches a press; the rect by default.
-    virtual bool Raycast(const Vector2& local) const;
+    virtual bool Raycast(const Vector2& local, const Rect& rect) const { return rect.Contains(local); }
 
 protected:
     void OnCreate() override;

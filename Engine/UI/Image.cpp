@@ -34,9 +34,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Draw(const UIDrawContext& context) {
-    const auto* rt = GetComponent<RectTransform>();
-    if (!rt) return;
-    Rect r = rt->rect();
+    Rect r = context.rect;
     const Color color = DrawColor(context.alpha);
     const Texture* texture = _sprite ? _sprite->texture().get() : nullptr;
     Vector4 uv = _sprite ? _sprite->uvRect() : Vector4(0, 0, 1, 1);

@@ -10,7 +10,7 @@ ENGINE_REGISTER(RawImage)
 void RawImage::Reflect(TypeBuilder<RawImage>& t) { t.Field("texture", &RawImage::_texture).Field("uvRect", &RawImage::_uvRect); }
 
 void RawImage::Draw(const UIDrawContext& context) {
-    if (const auto* rt = GetComponent<RectTransform>()) context.Rect(rt->rect(), _texture.get(), _uvRect, DrawColor(context.alpha));
+    context.Rect(context.rect, _texture.get(), _uvRect, DrawColor(context.alpha));
 }
 
 }  // namespace Engine

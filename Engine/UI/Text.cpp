@@ -61,21 +61,34 @@ float Text::FittedSize(const Font& f, float ppu, float maxWidth, const Vector2& 
 }
 
 const TextLayout& Text::Layout() {
-    const Font* f = font().get();
     const auto* rt = GetComponent<RectTransform>();
+    if (!rt) return LayoutIn(nullptr);
+    const Rect r = rt->rect();
+    return LayoutIn(&r);
+}
+
+const TextLayout& Text::LayoutIn(const Rect* rect) {
+    const Font* f = font().get();
     if (!f) {
         _layout = {};
+        _laidOut = false;
         return _layout;
     }
     const float ppu = Canvas::ScaleFactor();
-    const Rect r = rt ? rt->rect() : Rect{0, 0, 0, 0};
-    const float maxWidth = _wrap && rt ? r.width * ppu : 0.0f;
-    const std::string key = Key(ppu, maxWidth, _fontSize, 0) + (_bestFit ? ":fit" + std::to_string(r.width) + "x" + std::to_string(r.height) : "");
-    if (key != _layoutKey) {
+    const Rect r = rect ? *rect : Rect{0, 0, 0, 0};
+    const float maxWidth = _wrap && rect ? r.width * ppu : 0.0f;
+    const Vector2 box = _bestFit ? Vector2(r.width, r.height) : Vector2(0, 0);
+    const bool same = _laidOut && _inputs.text == _text && _inputs.font == f->instanceId() && _inputs.ppu == ppu && _inputs.maxWidth == maxWidth &&
+                      _inputs.fontSize == _fontSize && _inputs.lineSpacing == _lineSpacing && _inputs.minFontSize == _minFontSize && _inputs.box == box &&
+                      _inputs.bold == _bold && _inputs.rich == _richText && _inputs.bestFit == _bestFit;
+    if (!same) {
+        _inputs = {_text, f->instanceId(), ppu, maxWidth, _fontSize, _lineSpacing, _minFontSize, box, _bold, _richText, _bestFit};
         _fittedSize = FittedSize(*f, ppu, maxWidth, {r.width * ppu, r.height * ppu});
         _runs = RichText::Parse(_text, _richText, _fittedSize, _bold ? Font::Bold : 0);
         _layout = TextLayout::Build(_runs, *f, ppu, maxWidth, _lineSpacing);
-        _layoutKey = key;
+        _layoutKey = Key(ppu, maxWidth, _fittedSize, 0);
+        _laidOut = true;
+        _meshKey.clear();
     }
     return _layout;
 }
@@ -94,20 +107,19 @@ float Text::shownFontSize() {
 void Text::Draw(const UIDrawContext& context) {
     if (_text.empty()) return;
     const auto& f = font();
-    const auto* rt = GetComponent<RectTransform>();
-    if (!f || !rt) return;
-    const TextLayout& layout = Layout();
+    if (!f) return;
+    const TextLayout& layout = LayoutIn(&context.rect);
     const float ppu = Canvas::ScaleFactor();
     const int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
-    const std::string key = _layoutKey + ":o" + std::to_string(outline);
-    if (key != _meshKey || !_mesh) {
-        _mesh = TextMesh::Get(key, layout, *f, outline);
-        _meshKey = key;
+    if (_meshKey.empty() || !_mesh || outline != _meshOutline) {
+        _meshKey = _layoutKey + ":o" + std::to_string(outline);
+        _mesh = TextMesh::Get(_meshKey, layout, *f, outline);
+        _meshOutline = outline;
     }
     const TextMesh& mesh = *_mesh;
     if (!mesh.texture || mesh.quads.empty()) return;
 
-    const Rect r = rt->rect();
+    const Rect r = context.rect;
     const Vector2 align = AnchorFraction(_alignment);
     const float blockTop = r.y + r.height - (r.height - layout.height / ppu) * align.y;
     const float tw = static_cast<float>(mesh.texture->width()), th = static_cast<float>(mesh.texture->height());

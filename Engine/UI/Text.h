@@ -65,6 +65,7 @@ class Text : public Graphic {
     void Draw(const UIDrawContext& context) override;
 
 private:
+    const TextLayout& LayoutIn(const Rect* rect);
     float FittedSize(const Font& font, float ppu, float maxWidth, const Vector2& box);
     std::string Key(float ppu, float maxWidth, float size, int outline) const;
 
@@ -83,11 +84,23 @@ private:
     Color _shadowColor{0, 0, 0, 0.5f};
     Vector2 _shadowOffset{0, 0};
 
+    // What the layout was made from; compared each frame instead of rebuilding a key.
+    struct Inputs {
+        std::string text;
+        uint64_t font = 0;
+        float ppu = 0, maxWidth = 0, fontSize = 0, lineSpacing = 0, minFontSize = 0;
+        Vector2 box{0, 0};
+        bool bold = false, rich = false, bestFit = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs _inputs;
+    bool _laidOut = false;
     std::string _layoutKey;
     TextLayout _layout;
     float _fittedSize = 0;
     std::shared_ptr<const TextMesh> _mesh;
     std::string _meshKey;
+    int _meshOutline = 0;
     std::vector<TextRun> _runs;
 };
 

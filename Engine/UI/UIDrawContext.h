@@ -13,6 +13,7 @@ struct UIDrawContext {
     Matrix4 toScreen{1.0f};
     float alpha = 1.0f;
     float scale = 1.0f;  // pixels per canvas unit
+    Engine::Rect rect;   // the graphic's rect in its own frame
 
     // corners bottom-left, top-left, top-right, bottom-right in the graphic's frame.
     void Quad(const Vector2 local[4], const Texture* texture, Vector4 uvRect, Color color) const;

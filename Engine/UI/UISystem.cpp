@@ -29,12 +29,31 @@ Rect Bounds(const Matrix4& m, const Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-bool Clips(const GameObject& o) {
+// The UI components of one object, found in one pass over its components.
+struct Parts {
+    float alpha = 1;
+    bool blocks = true;
+    bool clips = false;
+    Graphic* graphics[4] = {};
+    int graphicCount = 0;
+    Selectable* selectable = nullptr;
+};
+
+Parts Gather(const GameObject& o) {
+    Parts p;
     for (const auto& c : o.components()) {
-        if (auto* mask = dynamic_cast<RectMask*>(c.get()); mask && mask->enabled()) return true;
-        if (auto* scroll = dynamic_cast<ScrollRect*>(c.get()); scroll && scroll->enabled()) return true;
+        Component* component = c.get();
+        if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+            if (graphic->isActiveAndEnabled() && p.graphicCount < 4) p.graphics[p.graphicCount++] = graphic;
+        } else if (auto* selectable = dynamic_cast<Selectable*>(component)) {
+            p.selectable = selectable;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
+            if (group->enabled()) p.alpha *= group->alpha(), p.blocks = p.blocks && group->blocksRaycasts();
+        } else if (auto* behaviour = dynamic_cast<Behaviour*>(component)) {
+            if (behaviour->enabled() && (dynamic_cast<RectMask*>(behaviour) || dynamic_cast<ScrollRect*>(behaviour))) p.clips = true;
+        }
     }
-    return false;
+    return p;
 }
 
 // The frame of a canvas root: it fills the screen.
@@ -44,46 +63,47 @@ void RootFrame(const RectTransform& rt, Rect& rect, Matrix4& matrix) {
 }
 
 void DrawTree(GameObject& o, const Rect& rect, const Matrix4& m, float alpha, SpriteBatch& batch) {
-    bool clip = false;
-    for (const auto& c : o.components()) {
-        Component* component = c.get();
-        if (auto* group = dynamic_cast<CanvasGroup*>(component)) {
-            if (group->enabled()) alpha *= group->alpha();
-        } else if (auto* selectable = dynamic_cast<Selectable*>(component)) {
-            selectable->RefreshLook();
-        }
-    }
+    const Parts parts = Gather(o);
+    if (parts.selectable) parts.selectable->RefreshLook();
+    alpha *= parts.alpha;
     if (alpha <= 0) return;
-    const UIDrawContext context{batch, m, alpha, Canvas::ScaleFactor()};
-    for (const auto& c : o.components())
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->isActiveAndEnabled()) graphic->Draw(context);
-    if (Clips(o)) {
-        batch.PushClip(Bounds(m, rect));
-        clip = true;
-    }
+    const UIDrawContext context{batch, m, alpha, Canvas::ScaleFactor(), rect};
+    for (int i = 0; i < parts.graphicCount; ++i) parts.graphics[i]->Draw(context);
+    if (parts.clips) batch.PushClip(Bounds(m, rect));
     for (const auto& child : o.children()) {
         if (!child->activeSelf()) continue;
         auto* crt = child->GetComponent<RectTransform>();
         if (!crt) continue;
         DrawTree(*child, crt->RectIn(rect), m * crt->LocalMatrix(rect, true), alpha, batch);
     }
-    if (clip) batch.PopClip();
+    if (parts.clips) batch.PopClip();
 }
 
-// Keeps the last (topmost) raycast target that contains the point.
-void Hit(GameObject& o, const Rect& rect, const Matrix4& m, const Vector2& point, Graphic*& found) {
-    for (const auto& c : o.components())
-        if (auto* group = dynamic_cast<CanvasGroup*>(c.get()); group && group->enabled() && !group->blocksRaycasts()) return;
-    const Vector2 local = Vector2(glm::inverse(m) * Vector4(point, 0.0f, 1.0f));
-    for (const auto& c : o.components())
-        if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->isActiveAndEnabled() && graphic->raycastTarget() && graphic->Raycast(local))
-            found = graphic;
-    if (Clips(o) && !rect.Contains(local)) return;
+// A point of the parent's frame in the child's frame: the inverse of its local matrix.
+bool ToChild(const RectTransform& child, const Rect& parentRect, Vector2& point) {
+    const Transform& t = child.transform();
+    Vector2 p = point - child.PivotPosition(parentRect) - Vector2(t.localPosition());
+    const Quaternion q = t.localRotation();
+    if (q != Quaternion(1, 0, 0, 0)) p = Vector2(glm::conjugate(q) * Vector3(p, 0.0f));
+    const Vector3 s = t.localScale();
+    if (s.x == 0 || s.y == 0) return false;
+    point = {p.x / s.x, p.y / s.y};
+    return true;
+}
+
+// Keeps the last (topmost) raycast target that contains the point, given in o's frame.
+void Hit(GameObject& o, const Rect& rect, const Vector2& local, Graphic*& found) {
+    const Parts parts = Gather(o);
+    if (!parts.blocks) return;
+    for (int i = 0; i < parts.graphicCount; ++i)
+        if (parts.graphics[i]->raycastTarget() && parts.graphics[i]->Raycast(local, rect)) found = parts.graphics[i];
+    if (parts.clips && !rect.Contains(local)) return;
     for (const auto& child : o.children()) {
         if (!child->activeSelf()) continue;
         auto* crt = child->GetComponent<RectTransform>();
         if (!crt) continue;
-        Hit(*child, crt->RectIn(rect), m * crt->LocalMatrix(rect, false), point, found);
+        Vector2 point = local;
+        if (ToChild(*crt, rect, point)) Hit(*child, crt->RectIn(rect), point, found);
     }
 }
 
@@ -152,7 +172,8 @@ Graphic* UISystem::Raycast(const Vector2& screen) const {
         Matrix4 m;
         RootFrame(*(*it)->GetComponent<RectTransform>(), rect, m);
         Graphic* found = nullptr;
-        Hit((*it)->gameObject(), rect, m, screen, found);
+        const Vector2 local = Vector2(glm::inverse(m) * Vector4(screen, 0.0f, 1.0f));
+        Hit((*it)->gameObject(), rect, local, found);
         if (found) return found;
     }
     return nullptr;
