@@ -69,6 +69,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
     std::string reasons;
     for (const bool es : {false, true}) {
+        if (options.openGLES && !es) continue;
         SetContextAttributes(es);
         window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window->_window) {

@@ -20,6 +20,8 @@ struct WindowOptions {
     bool vsync = true;
     // Renders without a display (SDL's offscreen driver through EGL), for CI screenshots.
     bool offscreen = false;
+    // Asks for OpenGL ES 3.0 straight away (the phone's API), to check that path on the desktop.
+    bool openGLES = false;
 };
 
 // The game's window and its GL context (OpenGL 3.3 core, or OpenGL ES 3.0 where core is not

@@ -114,6 +114,13 @@ inline SampleScene BuildSampleScene() {
         AddShape(s, "Jar", Shape(i % 2 ? S::Cylinder : S::Cone, 0.13f, 0.3f, {1, 1, 1}, 8), jars[i], {x, 2.09f, 3.0f}, {0, 0, 0}, nullptr, true);
     }
 
+    // A rug under the cauldron and a few faceted crystals and stones in front.
+    AddShape(s, "Rug", Shape(S::Disc, 1.05f, 1, {1, 1, 1}, 10), {0.58f, 0.20f, 0.17f, 1}, {0.22f, 0.01f, 0.35f}, {0, 18, 0}, nullptr, true);
+    AddShape(s, "Crystal", Shape(S::Cone, 0.12f, 0.45f, {1, 1, 1}, 5), {0.62f, 0.42f, 0.92f, 1}, {0.5f, 0.2f, -0.75f}, {0, 0, -12}, nullptr, true, 0.8f);
+    AddShape(s, "Crystal", Shape(S::Cone, 0.08f, 0.3f, {1, 1, 1}, 5), {0.50f, 0.78f, 0.95f, 1}, {0.66f, 0.13f, -0.62f}, {10, 0, 15}, nullptr, true, 0.8f);
+    AddShape(s, "Stone", Shape(S::Sphere, 0.09f, 1, {1, 1, 1}, 6), {0.55f, 0.52f, 0.50f, 1}, {0.05f, 0.06f, -0.95f}, {0, 30, 0}, nullptr, true);
+    AddShape(s, "Stone", Shape(S::Sphere, 0.06f, 1, {1, 1, 1}, 6), {0.62f, 0.58f, 0.52f, 1}, {0.2f, 0.04f, -1.02f}, {0, 70, 0}, nullptr, true);
+
     // The lit sphere: the light comes from the upper left.
     s.sphere = AddShape(s, "Ball", Shape(S::Sphere, 0.3f, 1, {1, 1, 1}, 24), {0.95f, 0.56f, 0.26f, 1}, {-0.7f, 1.18f, 1.75f}, {0, 0, 0}, nullptr, false, 0.5f);
     AddShape(s, "Ring", [] { auto p = Shape(S::Torus, 0.22f, 1, {1, 1, 1}, 20); p.tubeRadius = 0.06f; return p; }(), {0.80f, 0.66f, 0.30f, 1},

@@ -28,7 +28,7 @@ struct DriverAllocations {
 #endif
 };
 
-// An offscreen window; without any GL context the test fails in CI and is skipped elsewhere.
+// An offscreen window (ES: OpenGL ES 3.0); without any GL context the test fails in CI and is skipped elsewhere.
 #define OPEN_WINDOW_OR_SKIP(window, W, H)                                          \
     WindowOptions options;                                                                  \
     options.width = W;                                                                      \
@@ -57,9 +57,19 @@ Pixel At(const std::vector<uint8_t>& rgba, int width, int height, Vector3 screen
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
 }
 
-TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
+class SampleScreenshot : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SampleScreenshot, ShowsLightSpriteLiquidAndInterface) {
     Runtime runtime;
     OPEN_WINDOW_OR_SKIP(window, 540, 1170);
+    if (GetParam()) {
+        // Again through OpenGL ES 3.0, the phone's API: the same shaders must work there.
+        window.reset();
+        options.openGLES = true;
+        window = Window::Open(options, &openError);
+        ASSERT_TRUE(window) << openError;
+        ASSERT_TRUE(window->isES());
+    }
     ASSERT_EQ(window->drawableWidth(), 540);
     ASSERT_EQ(Screen::height(), 1170);
     Testing::SampleScene scene = Testing::BuildSampleScene();
@@ -79,7 +89,7 @@ TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
     EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().particles, 10u);
 #endif
 
-    const std::string file = (std::filesystem::current_path() / "render_sample.png").string();
+    const std::string file = (std::filesystem::current_path() / (GetParam() ? "render_sample_es.png" : "render_sample.png")).string();
     std::string error;
     ASSERT_TRUE(window->SaveScreenshot(file, &error)) << error;
     std::shared_ptr<Texture> shot = ImageFile::Read(file);
@@ -114,6 +124,9 @@ TEST(Window, SampleSceneScreenshotShowsLightSpriteAndLiquid) {
     EXPECT_LT(bar.b, 0.3f);
     EXPECT_LT(cut.r, 0.8f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, SampleScreenshot, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("OpenGLES") : std::string("OpenGL"); });
 
 TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     Runtime runtime;
