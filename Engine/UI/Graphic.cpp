@@ -1,5 +1,7 @@
 #include "Engine/UI/Graphic.h"
 
+#include "Engine/Scene/GameObject.h"
+
 #include "Engine/UI/RectTransform.h"
 
 namespace Engine {

@@ -1,5 +1,7 @@
 #include "Engine/UI/GridLayoutGroup.h"
 
+#include "Engine/Scene/GameObject.h"
+
 #include <algorithm>
 #include <cmath>
 

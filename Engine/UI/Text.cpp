@@ -1,5 +1,7 @@
 #include "Engine/UI/Text.h"
 
+#include "Engine/Scene/GameObject.h"
+
 #include <cmath>
 
 #include "Engine/Core/Log.h"

@@ -107,18 +107,23 @@ void Hit(GameObject& o, const Rect& rect, const Vector2& local, Graphic*& found)
     }
 }
 
+LayoutGroup* GroupOf(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (auto* group = dynamic_cast<LayoutGroup*>(c.get()); group && group->isActiveAndEnabled()) return group;
+    return nullptr;
+}
+
 void Fit(GameObject& o) {
     for (const auto& child : o.children())
-        if (child->activeSelf() && child->GetComponent<RectTransform>()) Fit(*child);
-    for (auto* group : o.GetComponents<LayoutGroup>())
-        if (group->isActiveAndEnabled()) group->FitToContent();
+        if (child->activeSelf()) Fit(*child);
+    if (LayoutGroup* group = GroupOf(o)) group->FitToContent();
 }
 
 void Arrange(GameObject& o) {
-    for (auto* group : o.GetComponents<LayoutGroup>())
-        if (group->isActiveAndEnabled()) group->ArrangeChildren();
+    if (LayoutGroup* group = GroupOf(o)) group->ArrangeChildren();
+    // A leaf has no children to place.
     for (const auto& child : o.children())
-        if (child->activeSelf() && child->GetComponent<RectTransform>()) Arrange(*child);
+        if (child->activeSelf() && !child->children().empty()) Arrange(*child);
 }
 
 template <class T>
