@@ -1,4 +1,4 @@
-#include "Engine/App/Application.h"
+#include "Engine/App/Program.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Engine/App/ButtonLocator.h"
 #include "Engine/App/Script.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
@@ -64,7 +65,7 @@ public:
                     break;
                 }
                 case Script::Step::Kind::Tap: {
-                    const auto at = _hooks.locateButton ? _hooks.locateButton(step.target) : std::nullopt;
+                    const auto at = _hooks.locateButton ? _hooks.locateButton(step.target) : LocateButton(runtime, step.target);
                     if (!at) {
                         Log::Warning("script: no visible button named " + step.target + " to tap at " + std::to_string(step.time) + " s");
                         break;
@@ -87,13 +88,13 @@ private:
 
 }  // namespace
 
-std::string Application::ScenesDirectory() {
+std::string Program::ScenesDirectory() {
     const auto beside = ExecutableDirectory() / "Scenes";
     if (std::filesystem::is_directory(beside)) return beside.string();
     return std::string(POTIONSHOP_SOURCE_DIR) + "/Src/Scenes";
 }
 
-int Application::Main(int argc, char** argv, const GameHooks& hooks) {
+int Program::Main(int argc, char** argv, const GameHooks& hooks) {
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "potionshop";
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::string error;
@@ -159,10 +160,13 @@ int Application::Main(int argc, char** argv, const GameHooks& hooks) {
     }
 
     const std::string scenePath = ScenesDirectory() + "/" + hooks.sceneFile;
+    runtime.Service<AudioSystem>();  // open the sound device (or the silent backend) before the scene plays
     try {
         SceneFile::LoadScene(runtime, scenePath);
     } catch (const LoadError& e) {
-        std::fprintf(stderr, "%s: the game cannot start: %s\n", program.c_str(), e.what());
+        // A template or asset that failed to load left its own reason with the resources.
+        const std::string cause = resources.lastError().empty() ? "" : "\n  caused by: " + resources.lastError();
+        std::fprintf(stderr, "%s: the game cannot start: %s%s\n", program.c_str(), e.what(), cause.c_str());
         Store::Current(nullptr);
         return 1;
     }

@@ -20,13 +20,14 @@ struct GameHooks {
     // Starts the built-in player for --autoplay; it reports when it has played enough.
     std::function<void(int levels)> startAutoplay;
     std::function<bool()> autoplayFinished;
-    // The screen centre (pixels, bottom-left origin) of a visible button by object name, for taps.
+    // The screen centre (pixels, bottom-left origin) of a visible button by object name, for taps;
+    // when not given, the first active button or toggle of that name.
     std::function<std::optional<Vector2>(const std::string& name)> locateButton;
 };
 
 // The program: reads the command line, opens the store and the window (or runs headless), loads
 // the main scene and runs frames until the player quits or the run's frame count is reached.
-class Application {
+class Program {
 public:
     // Returns the process exit code: 0, 1 on a runtime failure, 2 on bad arguments.
     static int Main(int argc, char** argv, const GameHooks& hooks);
