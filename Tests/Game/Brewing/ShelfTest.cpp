@@ -1,0 +1,120 @@
+#include "Brewing/BIngredient.h"
+#include "Brewing/Book.h"
+#include "Brewing/MenuShop.h"
+#include "BrewingFixture.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Data/Prefs.h"
+#include "Engine/Scene/Instantiate.h"
+
+namespace Kappora {
+namespace {
+
+class ShelfTest : public Testing::BrewingFixture {};
+
+TEST_F(ShelfTest, StarterStockReadsFiveOnlyAfterItsStartUpAndNeverGoesNegative) {
+    Item& root = *items[0];
+    Item& moss = *items[1];
+    EXPECT_EQ(root.GetAmount(), 5);
+    EXPECT_EQ(moss.GetAmount(), 0);
+    Engine::LogCapture log;
+    root.Add(-1);
+    EXPECT_EQ(Engine::Prefs::GetInt("ItemRoot", -1), 4);
+    EXPECT_TRUE(log.Contains("item: Root: 5"));
+    moss.SetAmount(1);
+    moss.Add(-3);
+    EXPECT_EQ(Engine::Prefs::GetInt("ItemMoss", -1), 0);
+
+    auto* late = Engine::GameObject::Create("Late")->AddComponent<Item>();
+    late->isStarter = true;
+    late->data.name = "Late";
+    EXPECT_EQ(late->GetAmount(), 0) << "before its start-up";
+}
+
+TEST_F(ShelfTest, OrderableEffectsAreUnlockedByLevelAndKeptOncePerAsset) {
+    auto force = std::make_shared<Effect>();
+    force->lvl = 1;
+    auto twin = std::make_shared<Effect>();  // same kind and direction, another asset
+    twin->lvl = 1;
+    auto later = std::make_shared<Effect>();
+    later->lvl = 2;
+    ItemsHandler::Instance()->effects = {force, force, twin, later};
+    EXPECT_EQ(ItemsHandler::GetEffects(), (std::vector<std::shared_ptr<Effect>>{force, twin}));
+    KPBehaviour::DATAMANAGER->NextLevel();
+    EXPECT_EQ(ItemsHandler::GetEffects().size(), 3u);
+}
+
+TEST_F(ShelfTest, ThePickerCountsDownAndHidesTheAddButtonAtZero) {
+    auto* picker = game().menuItemPicker.get();
+    auto* amount = Engine::GameObject::Create("Amount")->AddComponent<Engine::Text>();
+    auto* add = Engine::GameObject::Create("Add")->AddComponent<Engine::Button>();
+    picker->tTotalAmmount = Engine::Ref<Engine::Text>(amount);
+    picker->bAdd = Engine::Ref<Engine::Button>(add);
+    Item& moss = *items[1];
+    picker->Setup(Engine::Ref<Item>(&moss));
+    EXPECT_FALSE(add->gameObject().activeSelf()) << "nothing owned";
+    moss.SetAmount(1);
+    picker->Setup(Engine::Ref<Item>(&moss));
+    EXPECT_TRUE(add->gameObject().activeSelf());
+    EXPECT_EQ(amount->text(), "1");
+    picker->OnAdd();
+    EXPECT_EQ(cauldron->ingredients().size(), 1u);
+    EXPECT_EQ(moss.GetAmount(), 0);
+    EXPECT_FALSE(add->gameObject().activeSelf());
+    Frames(30);
+    EXPECT_EQ(amount->text(), "0");
+}
+
+TEST_F(ShelfTest, TheShopSellsAtTheRarityPriceAndRefusesWithoutCoins) {
+    game().state(Game::States::Win);
+    auto* product = Engine::GameObject::Create("Product")->AddComponent<BIngredient>();
+    product->Setup(Engine::Ref<Item>(items[0]));  // a Common starter never bought
+    CoinModule::AddCoins(99);
+    product->OnBuy();
+    EXPECT_EQ(CoinModule::Total(), 99);
+    EXPECT_EQ(items[0]->GetAmount(), 5);
+    CoinModule::AddCoins(1);
+    product->OnBuy();
+    EXPECT_EQ(CoinModule::Total(), 0);
+    EXPECT_EQ(Engine::Prefs::GetInt("ItemRoot", -1), 6);
+}
+
+TEST_F(ShelfTest, ARewardedAdvertisementGivesThreeThousandCoinsOnlyWhenEarned) {
+    game().state(Game::States::Win);
+    MenuShop::OnRewarded(false);
+    EXPECT_EQ(CoinModule::Total(), 0);
+    MenuShop::OnRewarded(true);
+    EXPECT_EQ(CoinModule::Total(), 3000);
+}
+
+TEST_F(ShelfTest, TheEffectsPoolFindsTemplatesByExactName) {
+    EXPECT_EQ(FxHandler::Get("WaterSplash")->name(), "WaterSplash");
+    EXPECT_FALSE(FxHandler::Get("watersplash"));
+    auto* second = Engine::GameObject::Create("Pool2")->AddComponent<FxHandler>();
+    Engine::Ref<FxHandler> secondRef(second);
+    Frames(1);
+    EXPECT_FALSE(secondRef) << "the first pool stays registered";
+    EXPECT_TRUE(FxHandler::Get("FX_Explosion"));
+}
+
+TEST_F(ShelfTest, TheBookTurnsItsLeavesAndStopsAtTheEnds) {
+    Engine::GameObject* object = Engine::GameObject::Create("Book");
+    object->SetActive(false);
+    auto* book = object->AddComponent<Book>();
+    for (int i = 0; i < 3; ++i) book->pages.push_back(Engine::Ref<Engine::Transform>(&Engine::GameObject::Create("Leaf", &object->transform())->transform()));
+    object->SetActive(true);
+    Frames(1);
+    book->OnPrev();
+    EXPECT_EQ(book->current(), 0);
+    book->OnNext();
+    Frames(30);
+    const auto z = [&](int leaf) { return book->pages[leaf]->localEulerAngles().z; };
+    EXPECT_NEAR(z(0), 0, 1e-2f);
+    EXPECT_NEAR(z(1), 358, 1e-2f);
+    EXPECT_NEAR(z(2), 195, 1e-2f);
+    book->OnNext();
+    book->OnNext();
+    EXPECT_EQ(book->current(), 2);
+}
+
+}  // namespace
+}  // namespace Kappora
