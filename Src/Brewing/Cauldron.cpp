@@ -8,6 +8,8 @@
 #include "Brewing/FxHandler.h"
 #include "Brewing/Item.h"
 #include "Brewing/Potion.h"
+// The customer being served: its wish (desiredEffects), HideUI() and GetPotion(potion, verdict,
+// effects). Served as soon as the customer type is part of the game.
 #if __has_include("Customers/Client.h")
 #include "Customers/Client.h"
 #define KAPPORA_HAS_CLIENT 1

@@ -3,7 +3,11 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
 #include "Engine/Scene/Runtime.h"
+#include "GameUtils/AdsManager.h"
+#include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
+#include "GameUtils/NoInternetManager.h"
+#include "GameUtils/SettingManager.h"
 
 namespace Kappora::GameUtils {
 
@@ -30,8 +34,12 @@ void KPManager::OnCreate() {
 
 void KPManager::CollectManagers() {
     // The services of later work (A/B testing, analytics, social, consent, localisation,
-    // attribution, notifications, rate popup, requests, sound, vibration) are collected here as
-    // they arrive; until then their properties stay empty.
+    // attribution, notifications, rate popup, requests, sound, vibration) join this list as they
+    // arrive; until then their properties stay empty.
+    _adsManager = Engine::Ref<AdsManager>(GetComponentInChildren<AdsManager>());
+    _inAppManager = Engine::Ref<InAppManager>(GetComponentInChildren<InAppManager>());
+    _noInternetManager = Engine::Ref<NoInternetManager>(GetComponentInChildren<NoInternetManager>());
+    _settingManager = Engine::Ref<SettingManager>(GetComponentInChildren<SettingManager>(true));  // its panel starts hidden
     _dataManager = Engine::Ref<KPDataManager>(GetComponentInChildren<KPDataManager>());
 }
 

@@ -1,7 +1,9 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
 #include "FrameworkFixture.h"
+#include "GameUtils/AdsManager.h"
 #include "GameUtils/KPDataManager.h"
+#include "GameUtils/SettingManager.h"
 
 namespace Kappora {
 namespace {
@@ -41,6 +43,17 @@ TEST_F(ServicesTest, LaunchesAreCountedPerFirstRoot) {
     EXPECT_EQ(services().GetPlayerLaunchCount(), 1);
     EXPECT_EQ(services().dataManager().get(), data.get());
     EXPECT_EQ(runtime.activeScene().rootObjects().size(), 3u) << "the copy is gone; the root lives on across levels";
+}
+
+TEST_F(ServicesTest, TheRootCollectsItsServicesTheHiddenSettingsPanelIncluded) {
+    Load(R"({"objects": [{"name": "Services", "components": [{"type": "KPManager"}], "children": [
+      {"name": "Ads", "components": [{"type": "AdsManager"}]},
+      {"name": "Settings", "active": false, "components": [{"type": "SettingManager"}]},
+      {"name": "Data", "components": [{"type": "KPDataManager"}]}]}]})");
+    EXPECT_EQ(services().adsManager()->gameObject().name(), "Ads");
+    EXPECT_EQ(services().settingManager()->gameObject().name(), "Settings");
+    EXPECT_EQ(services().dataManager()->gameObject().name(), "Data");
+    EXPECT_FALSE(services().inAppManager());
 }
 
 TEST(KPConfigTest, InAppsAndWarnings) {
