@@ -57,6 +57,15 @@ TEST_F(MapsTest, AMissingJsonFileGivesAnEmptyValueAndALogLine) {
     EXPECT_TRUE(log.Contains("[ JSON: NoSuchFile not found !"));
 }
 
+TEST_F(MapsTest, ALoaderWithoutMapsSaysSoAndGivesNothing) {
+    Engine::LogCapture log;
+    runtime.AdoptAll(Engine::SceneFile::ParseScene("empty.scene.json",
+        R"({"objects": [{"name": "Empty", "components": [{"type": "ResourcesManager", "fields": {"numberMaps": 0}}]}]})"));
+    auto* empty = runtime.activeScene().rootObjects().back()->GetComponent<ResourcesManager>();
+    EXPECT_FALSE(empty->GetMap());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 1u);
+}
+
 TEST(JsonArrayWrapperTest, ArraysRoundTripAsBareJson) {
     EXPECT_EQ(JsonArrayWrapper::ToJson(std::vector<int>{1, 2}), "[1,2]");
     EXPECT_EQ(JsonArrayWrapper::FromJson<int>("[1,2]"), (std::vector<int>{1, 2}));

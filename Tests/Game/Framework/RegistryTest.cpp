@@ -119,6 +119,34 @@ TEST_F(GameFixture, DestructionAtQuitSkipsTheNotQuittingHook) {
     EXPECT_EQ(Watcher::notQuitting, 1);
 }
 
+TEST_F(GameFixture, TheKeyboardAnswersOnlyWhenConfirmed) {
+    auto* watcher = Engine::GameObject::Create("W")->AddComponent<Watcher>();
+    std::string received = "none";
+    watcher->OpenKeyboard([&](const std::string& text) { received = text; }, "abc");  // no keyboard here
+    Frames(2);
+    EXPECT_EQ(received, "none");
+
+    auto keyboard = std::make_shared<KPBehaviour::Keyboard>();
+    KPBehaviour::keyboardOpener = [&](const KPBehaviour::KeyboardRequest& request) {
+        keyboard->text = request.text;
+        return keyboard;
+    };
+    watcher->OpenKeyboard([&](const std::string& text) { received = text; }, "abc");
+    Frames(3);
+    EXPECT_EQ(received, "none") << "still shown";
+    keyboard->text = "Merlin";
+    keyboard->status = KPBehaviour::Keyboard::Status::Done;
+    Frames(2);
+    EXPECT_EQ(received, "Merlin");
+
+    keyboard->status = KPBehaviour::Keyboard::Status::Visible;
+    watcher->OpenKeyboard([&](const std::string& text) { received = "cancelled " + text; }, "x");
+    keyboard->status = KPBehaviour::Keyboard::Status::Canceled;
+    Frames(2);
+    EXPECT_EQ(received, "Merlin");
+    KPBehaviour::keyboardOpener = nullptr;
+}
+
 TEST(ScreenScale, IsTheScreenAgainstThePortraitReference) {
     Engine::Screen::Size(1248, 1344);
     EXPECT_FLOAT_EQ(KPBehaviour::ScreenScaleW(), 1.0f);
