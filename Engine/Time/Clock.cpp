@@ -13,8 +13,10 @@ Clock*& CurrentClock() {
 void Clock::Advance(double realSeconds) {
     realSeconds = std::max(0.0, realSeconds);
     _realtime += realSeconds;
-    _unscaledDeltaTime = static_cast<float>(std::min(realSeconds, static_cast<double>(MaximumDeltaTime)));
-    _deltaTime = _unscaledDeltaTime * _timeScale;
+    // Real time is real; game time takes at most a third of a second from one frame, so that a
+    // stall does not make everything jump.
+    _unscaledDeltaTime = static_cast<float>(realSeconds);
+    _deltaTime = std::min(_unscaledDeltaTime, MaximumDeltaTime) * _timeScale;
     _time += _deltaTime;
     _unscaledTime += _unscaledDeltaTime;
     ++_frameCount;
