@@ -1,0 +1,136 @@
+// Looks at the art: the ingredient models, bottles and effects (and the customers) in a warm lit
+// room, rendered offscreen to PNG files beside the test for a person to view, with a check that
+// each piece is drawn where it stands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Brewing/Potion.h"
+#include "Engine/Data/Resources.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Light.h"
+#include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/Window.h"
+#include "Engine/Scene/Instantiate.h"
+#include "Engine/Scene/Runtime.h"
+#include "Engine/Scene/Template.h"
+#include "Tests/Game/Content/ArtContent.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace Kappora {
+namespace {
+
+using namespace Engine;
+
+// The GL driver keeps allocations past its unloading; they are not counted as leaks.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+constexpr int W = 540, H = 1170;
+constexpr Color Backdrop{0.36f, 0.24f, 0.18f, 1};
+
+class ArtPreview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.width = W;
+        options.height = H;
+        options.offscreen = true;
+        options.vsync = false;
+        std::string error;
+        window = Window::Open(options, &error);
+        if (!window) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << error;
+            GTEST_SKIP() << "no GL context here: " << error;
+        }
+        GameObject* sun = GameObject::Create("Light");
+        sun->transform().localEulerAngles({50, -35, 0});
+        Light* light = sun->AddComponent<Light>();
+        light->color({1.0f, 0.9f, 0.78f, 1});
+        light->ambientColor({0.62f, 0.55f, 0.58f, 1});
+        light->groundColor({0.34f, 0.24f, 0.18f, 1});
+        GameObject* eye = GameObject::Create("Camera");
+        camera = eye->AddComponent<Camera>();
+        camera->clearColor(Backdrop);
+    }
+
+    // Copies a packaged template into the scene at a place, turned about the vertical axis.
+    GameObject* Place(const std::string& path, Vector3 at, float yaw = 0, float scale = 1) {
+        resources.ClearLastError();
+        auto t = resources.Load<Template>(path);
+        EXPECT_TRUE(t) << path << ": " << resources.lastError();
+        if (!t) return nullptr;
+        GameObject* copy = Instantiate(*t->root());
+        copy->transform().position(at);
+        copy->transform().localEulerAngles({0, yaw, 0});
+        copy->transform().localScale(Vector3{scale});
+        return copy;
+    }
+
+    // Steps a few frames, writes the picture and returns its pixels.
+    std::vector<uint8_t> Shoot(const std::string& name, int frames = 3) {
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_TRUE(window->PollEvents());
+            runtime.Step(1.0 / 60);
+            window->Present();
+        }
+        std::string error;
+        EXPECT_TRUE(window->SaveScreenshot((std::filesystem::current_path() / (name + ".png")).string(), &error)) << error;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(window->ReadPixels(rgba, &error)) << error;
+        return rgba;
+    }
+
+    // True when the pixel at a world point is not the backdrop.
+    bool Drawn(const std::vector<uint8_t>& rgba, Vector3 world) const {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        const int x = std::clamp(static_cast<int>(s.x), 0, W - 1), y = std::clamp(H - 1 - static_cast<int>(s.y), 0, H - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
+        const float d = std::abs(p[0] / 255.0f - Backdrop.r) + std::abs(p[1] / 255.0f - Backdrop.g) + std::abs(p[2] / 255.0f - Backdrop.b);
+        return d > 0.06f;
+    }
+
+    Runtime runtime;
+    Resources resources{Resources::DefaultRoot()};
+    DriverAllocations driverAllocations;
+    std::unique_ptr<Window> window;
+    Camera* camera = nullptr;
+};
+
+TEST_F(ArtPreview, IngredientsAndBottles) {
+    camera->transform().position({0, 2.6f, -6.4f});
+    camera->transform().LookAt({0, 2.0f, 0});
+    const auto names = Art::IngredientNames();
+    std::vector<GameObject*> placed;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int row = static_cast<int>(i / 3), column = static_cast<int>(i % 3);
+        placed.push_back(Place("Models/" + names[i], {(column - 1) * 0.95f, 4.1f - row * 0.9f, 0}, 180));
+    }
+    // The bottles in their jewel colours, as the cauldron fills them.
+    const Color liquids[] = {{0.86f, 0.22f, 0.62f, 1}, {0.2f, 0.62f, 0.95f, 1}, {0.45f, 0.9f, 0.3f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        GameObject* bottle = Place("Bottles/Potion" + std::to_string(i), {(i - 1) * 0.95f, -0.3f, 0}, 180);
+        if (!bottle) continue;
+        ASSERT_TRUE(bottle->GetComponent<Potion>());
+        bottle->GetComponent<Potion>()->color(liquids[i]);
+        bottle->GetComponent<Potion>()->percent(0.6f);
+        placed.push_back(bottle);
+    }
+    const auto rgba = Shoot("art_ingredients");
+    for (GameObject* o : placed) {
+        if (!o) continue;
+        const Art::Bounds b = Art::WorldBounds(*o);
+        EXPECT_TRUE(Drawn(rgba, (b.min + b.max) * 0.5f)) << o->name() << " is not drawn at its centre";
+    }
+}
+
+}  // namespace
+}  // namespace Kappora
