@@ -12,37 +12,10 @@
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
 #include "Tests/Engine/Render/SampleScene.h"
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "Tests/Support/OffscreenWindow.h"
 
 namespace Engine {
 namespace {
-
-// The GL driver keeps allocations past its unloading; what it allocates while a window test runs
-// is not counted as a leak (address errors are still caught).
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
-
-// An offscreen window (ES: OpenGL ES 3.0); without any GL context the test fails in CI and is skipped elsewhere.
-#define OPEN_WINDOW_OR_SKIP(window, W, H)                                          \
-    WindowOptions options;                                                                  \
-    options.width = W;                                                                      \
-    options.height = H;                                                                     \
-    options.offscreen = true;                                                               \
-    options.vsync = false;                                                                  \
-    std::string openError;                                                                  \
-    DriverAllocations driverAllocations##window;                                            \
-    auto window = Window::Open(options, &openError);                                        \
-    if (!window) {                                                                          \
-        const char* ci = std::getenv("CI");                                                 \
-        if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << openError; \
-        GTEST_SKIP() << "no GL context here: " << openError;                                \
-    }
 
 struct Pixel {
     float r, g, b;
@@ -61,15 +34,9 @@ class SampleScreenshot : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SampleScreenshot, ShowsLightSpriteLiquidAndInterface) {
     Runtime runtime;
-    OPEN_WINDOW_OR_SKIP(window, 540, 1170);
-    if (GetParam()) {
-        // Again through OpenGL ES 3.0, the phone's API: the same shaders must work there.
-        window.reset();
-        options.openGLES = true;
-        window = Window::Open(options, &openError);
-        ASSERT_TRUE(window) << openError;
-        ASSERT_TRUE(window->isES());
-    }
+    // With the parameter set, through OpenGL ES 3.0, the phone's API: the same shaders must work there.
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 540, 1170, GetParam());
+    if (GetParam()) ASSERT_TRUE(window->isES());
     ASSERT_EQ(window->drawableWidth(), 540);
     ASSERT_EQ(Screen::height(), 1170);
     Testing::SampleScene scene = Testing::BuildSampleScene();
@@ -130,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Window, SampleScreenshot, ::testing::Values(false, true
 
 TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     Runtime runtime;
-    OPEN_WINDOW_OR_SKIP(window, 100, 200);
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 100, 200, false);
     GameObject::Create("Camera")->AddComponent<Camera>();
     const auto place = [](Vector3 at) {
         GameObject* o = GameObject::Create("Box");
@@ -155,14 +122,14 @@ TEST(Window, OpeningRefusesBadSizesAndASecondWindow) {
     std::string error;
     EXPECT_EQ(Window::Open(bad, &error), nullptr);
     EXPECT_NE(error.find("size"), std::string::npos);
-    OPEN_WINDOW_OR_SKIP(window, 100, 200);
-    EXPECT_EQ(Window::Open(options, &error), nullptr);
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 100, 200, false);
+    EXPECT_EQ(Window::Open(Testing::OffscreenOptions(100, 200), &error), nullptr);
     EXPECT_NE(error.find("already open"), std::string::npos);
 }
 
 TEST(Window, MouseAndWindowEventsReachInputAndPause) {
     Runtime runtime;
-    OPEN_WINDOW_OR_SKIP(window, 200, 400);
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 200, 400, false);
     auto& input = runtime.Service<PointerInput>();
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
@@ -208,14 +175,14 @@ TEST(Window, ClosingTheWindowLeavesNoGpuWork) {
     Runtime runtime;
     Testing::SampleScene scene = Testing::BuildSampleScene();
     {
-        OPEN_WINDOW_OR_SKIP(window, 120, 240);
+        OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 120, 240, false);
         runtime.Step(1.0 / 60);
         EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 1u);
     }
     // After the context is gone frames go on without drawing, and a new window draws again.
     runtime.Step(1.0 / 60);
     EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 1u);
-    OPEN_WINDOW_OR_SKIP(again, 120, 240);
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(again, 120, 240, false);
     runtime.Step(1.0 / 60);
     EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 2u);
     EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().opaque, 10);

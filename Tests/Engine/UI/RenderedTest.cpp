@@ -18,20 +18,10 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "Tests/Support/OffscreenWindow.h"
 
 namespace Engine {
 namespace {
-
-// The GL driver keeps allocations past its unloading; they are not counted as leaks.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 // A white rounded rectangle with a soft edge, sliced at its corners.
 std::shared_ptr<Sprite> RoundedSprite(int size, int radius) {
@@ -54,19 +44,7 @@ struct Pixel {
 
 TEST(RenderedCanvas, ImagesFillsTextAndButtonShowWhereTheyWerePut) {
     Runtime runtime;
-    WindowOptions options;
-    options.width = 540;
-    options.height = 1170;
-    options.offscreen = true;
-    options.vsync = false;
-    std::string error;
-    DriverAllocations driverAllocations;
-    auto window = Window::Open(options, &error);
-    if (!window) {
-        const char* ci = std::getenv("CI");
-        if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << error;
-        GTEST_SKIP() << "no GL context here: " << error;
-    }
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 540, 1170, false);
     ASSERT_EQ(Screen::height(), 1170);
 
     const auto rounded = RoundedSprite(96, 40);
@@ -158,6 +136,7 @@ TEST(RenderedCanvas, ImagesFillsTextAndButtonShowWhereTheyWerePut) {
     EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().overlayDrawCalls, 0);
 
     std::vector<uint8_t> rgba;
+    std::string error;
     ASSERT_TRUE(window->ReadPixels(rgba, &error)) << error;
     const int w = Screen::width(), h = Screen::height();
     ASSERT_EQ(rgba.size(), static_cast<size_t>(w) * h * 4);
