@@ -1,0 +1,217 @@
+// The main scene and the content only it uses: every file loads, the scene holds one of each
+// central object wired to its parts, the brewing data is complete and playable from level 1, and
+// the scene runs its first seconds without an error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "Brewing/Book.h"
+#include "Brewing/Bubbles.h"
+#include "Brewing/Cauldron.h"
+#include "Brewing/Effect.h"
+#include "Brewing/FxHandler.h"
+#include "Brewing/Item.h"
+#include "Brewing/ItemsHandler.h"
+#include "Engine/Animation/AnimationClip.h"
+#include "Engine/Animation/Animator.h"
+#include "Engine/Animation/AnimatorController.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Data/Resources.h"
+#include "Engine/Data/Store.h"
+#include "Engine/Particles/ParticleSystem.h"
+#include "Engine/Physics/Collider.h"
+#include "Engine/Physics/Rigidbody.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/SpriteRenderer.h"
+#include "Engine/Scene/Runtime.h"
+#include "Engine/Scene/SceneFile.h"
+#include "Engine/Scene/Template.h"
+#include "Framework/CoinModule.h"
+#include "Framework/Counter.h"
+#include "Menus/MenuGame.h"
+#include "Brewing/MenuShop.h"
+#include "Framework/DataManager.h"
+#include "Framework/Game.h"
+#include "Framework/ResourcesManager.h"
+#include "GameUtils/KPManager.h"
+#include "Player/Cam.h"
+#include "Player/Character.h"
+#include "Player/Player.h"
+#include "Tests/Game/Content/SceneContent.h"
+
+namespace Kappora {
+namespace {
+
+using namespace Engine;
+namespace fs = std::filesystem;
+
+// Every file of the scene's own content folders, loaded through the packaged resources as what it is.
+TEST(SceneContentFiles, EveryFileLoads) {
+    Resources resources(Resources::DefaultRoot());
+    int loaded = 0;
+    for (const char* folder : {"Data", "Shop"}) {
+        const fs::path root = Resources::DefaultRoot() / folder;
+        ASSERT_TRUE(fs::exists(root)) << root;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string rel = fs::relative(entry.path(), Resources::DefaultRoot()).generic_string();
+            SCOPED_TRACE(rel);
+            resources.ClearLastError();
+            bool ok = false;
+            if (rel.ends_with(".template.json")) {
+                ok = resources.Load<Template>(rel.substr(0, rel.size() - std::string(".template.json").size())) != nullptr;
+            } else if (rel.ends_with(".asset.json")) {
+                ok = resources.LoadAsset(rel.substr(0, rel.size() - std::string(".asset.json").size()), Asset::StaticType()) != nullptr;
+            } else {
+                ADD_FAILURE() << "a file the packaged resources do not read";
+                continue;
+            }
+            EXPECT_TRUE(ok) << resources.lastError();
+            ++loaded;
+        }
+    }
+    EXPECT_GT(loaded, 20);
+}
+
+// The countdown's clip ends by starting the mix, and its controller plays it by default.
+TEST(SceneContentFiles, CountdownEndsWithStartMix) {
+    Resources resources(Resources::DefaultRoot());
+    auto controller = resources.Load<AnimatorController>("Data/Animations/Countdown");
+    ASSERT_TRUE(controller) << resources.lastError();
+    ASSERT_FALSE(controller->states.empty());
+    auto clip = controller->states.front().clip;
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->events.size(), 1u);
+    EXPECT_EQ(clip->events[0].method, "StartMix");
+    EXPECT_FLOAT_EQ(clip->events[0].time, clip->duration());
+    EXPECT_FALSE(clip->loop);
+}
+
+class MainScene : public SceneContent::Fixture {};
+
+TEST_F(MainScene, HoldsOneOfEachCentralObject) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    for (const auto& [type, count] : CountCentralTypes()) EXPECT_EQ(count, 1) << type;
+
+    Game* game = Find<Game>();
+    ASSERT_TRUE(game);
+    EXPECT_TRUE(game->menuHome && game->menuGame && game->menuLose && game->menuWin && game->menuItemPicker && game->menuShop &&
+                game->menuComplete && game->tutorial);
+
+    // The view rig: Player > Character > camera with Cam; the spoon and its stirring pose.
+    Player* player = Find<Player>();
+    ASSERT_TRUE(player);
+    Character* rig = player->gameObject().GetComponentInChildren<Character>(true);
+    ASSERT_TRUE(rig);
+    Cam* cam = rig->gameObject().GetComponentInChildren<Cam>(true);
+    ASSERT_TRUE(cam);
+    ASSERT_TRUE(cam->kpCamera);
+    EXPECT_EQ(&cam->kpCamera->gameObject(), &cam->gameObject());
+    EXPECT_TRUE(player->spoon && player->spoonMixPos);
+    EXPECT_NE(player->mask.value, 0);
+    EXPECT_NEAR(rig->transform().position().z, -7.5f, 1.0f);
+    EXPECT_GT(glm::dot(rig->transform().forward(), Vector3{0, 0, 1}), 0.9f);
+
+    // The cauldron at the origin: a spinning surface with the swirl, the bubbles, the gauge.
+    Cauldron* cauldron = Find<Cauldron>();
+    ASSERT_TRUE(cauldron);
+    EXPECT_EQ(cauldron->transform().position(), (Vector3{0, 0, 0}));
+    ASSERT_TRUE(cauldron->surface);
+    EXPECT_TRUE(cauldron->surface->gameObject().GetComponent<Rigidbody>());
+    auto* water = cauldron->surface->gameObject().GetComponentInChildren<SpriteRenderer>(true);
+    ASSERT_TRUE(water && water->sprite());
+    EXPECT_EQ(water->sprite()->path(), "Sprites/UI/Swirl");
+    EXPECT_EQ(cauldron->gameObject().GetComponentsInChildren<ParticleSystem>(true).size(), 3u);
+    EXPECT_TRUE(cauldron->gameObject().GetComponentInChildren<Bubbles>(true));
+
+    // The effects pool holds the three effect templates the game asks for by name.
+    ASSERT_TRUE(FxHandler::instance);
+    std::set<std::string> fx;
+    for (const auto& f : FxHandler::instance->fxs)
+        if (f) fx.insert(f->name());
+    for (const char* name : {"WaterSplash", "FX_Explosion", "ConfettiExplosion"}) EXPECT_TRUE(fx.count(name)) << name;
+
+    // The book's leaves start with leaf 0 raised on the left and the rest on the right.
+    Book* book = Find<Book>();
+    ASSERT_TRUE(book);
+    ASSERT_GE(book->pages.size(), 2u);
+    EXPECT_NEAR(book->pages[0]->localEulerAngles().z, 358, 0.5f);
+    EXPECT_NEAR(book->pages[1]->localEulerAngles().z, 195, 0.5f);
+
+    // numberMaps follows the packaged maps.
+    ResourcesManager* maps = Find<ResourcesManager>();
+    ASSERT_TRUE(maps);
+    int packaged = 0;
+    while (fs::exists(Resources::DefaultRoot() / ("Maps/Map" + std::to_string(packaged) + ".template.json"))) ++packaged;
+    EXPECT_GE(packaged, 5);
+    EXPECT_EQ(maps->numberMaps, packaged);
+    EXPECT_LT(maps->ignoreFirstMapRandom, maps->numberMaps);
+}
+
+TEST_F(MainScene, BrewingContentIsCompleteAndPlayableFromLevelOne) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    ItemsHandler* registry = Find<ItemsHandler>();
+    ASSERT_TRUE(registry);
+    ASSERT_GE(registry->items.size(), 12u);
+
+    auto key = [](const Effect& e) { return static_cast<int>(e.effectType) * 10 + static_cast<int>(e.status); };
+    std::set<std::string> names;
+    std::set<Item::Rarity> rarities;
+    std::set<int> onIngredients, onStarters;
+    for (const auto& item : registry->items) {
+        ASSERT_TRUE(item);
+        SCOPED_TRACE(item->data.name);
+        EXPECT_TRUE(names.insert(item->data.name).second) << "names key the stock: they must be unique";
+        EXPECT_EQ(item->gameObject().name(), item->data.name);
+        ASSERT_TRUE(item->data.sIcon);
+        EXPECT_EQ(item->data.sIcon->path(), "Sprites/Ingredients/" + item->data.name);
+        EXPECT_TRUE(item->model);
+        EXPECT_GE(item->data.effects.size(), 1u);
+        EXPECT_LE(item->data.effects.size(), 3u);
+        EXPECT_EQ(item->gameObject().layer(), SceneContent::SelectLayer);
+        EXPECT_TRUE(item->gameObject().GetComponent<Collider>());
+        rarities.insert(item->data.rarity);
+        for (const auto& e : item->data.effects) {
+            ASSERT_TRUE(e);
+            onIngredients.insert(key(*e));
+            if (item->isStarter) onStarters.insert(key(*e));
+        }
+    }
+    EXPECT_EQ(rarities.size(), 4u);
+
+    // Every kind in both directions is orderable, has its icon and is on some ingredient.
+    std::set<int> orderable, levelOne;
+    for (const auto& e : registry->effects) {
+        ASSERT_TRUE(e);
+        orderable.insert(key(*e));
+        ASSERT_TRUE(e->sprite);
+        EXPECT_GE(e->lvl, 1);
+        if (e->lvl <= 1) levelOne.insert(key(*e));
+        EXPECT_TRUE(onIngredients.count(key(*e))) << e->sprite->path() << " is on no ingredient";
+    }
+    EXPECT_EQ(orderable.size(), 12u);
+    EXPECT_GE(levelOne.size(), 3u);
+    // Any level-1 wish draws from levelOne: the starters alone must cover all of it.
+    for (int k : levelOne) EXPECT_TRUE(onStarters.count(k)) << "level-1 effect " << k << " is on no starter";
+}
+
+TEST_F(MainScene, RunsItsFirstSecondsWithoutAnError) {
+    LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(120);
+    for (const auto& line : log.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    Game* game = Find<Game>();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->state(), Game::States::Playing);
+    EXPECT_TRUE(game->map());
+    EXPECT_TRUE(game->menuGame->gameObject().activeSelf());
+    EXPECT_FALSE(game->menuShop->gameObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace Kappora
