@@ -41,4 +41,12 @@ inline Bounds WorldBounds(const Engine::GameObject& object) {
     return b;
 }
 
+// The first object of that name below object (itself included), active or not; nullptr if none.
+inline Engine::GameObject* Find(const Engine::GameObject& object, const std::string& name) {
+    if (object.name() == name) return const_cast<Engine::GameObject*>(&object);
+    for (const auto& child : object.children())
+        if (Engine::GameObject* found = Find(*child, name)) return found;
+    return nullptr;
+}
+
 }  // namespace Kappora::Art

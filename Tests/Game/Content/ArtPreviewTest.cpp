@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Brewing/Potion.h"
+#include "Engine/Animation/Animator.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Light.h"
@@ -15,6 +16,7 @@
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/Template.h"
+#include "Engine/Tween/Tween.h"
 #include "Tests/Game/Content/ArtContent.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -130,6 +132,61 @@ TEST_F(ArtPreview, IngredientsAndBottles) {
         const Art::Bounds b = Art::WorldBounds(*o);
         EXPECT_TRUE(Drawn(rgba, (b.min + b.max) * 0.5f)) << o->name() << " is not drawn at its centre";
     }
+}
+
+// The three customers with their random looks, and a customer turned into the goose, standing as
+// it does at the low point of its angry hop; then the same people drinking.
+TEST_F(ArtPreview, CustomersAndGoose) {
+    camera->transform().position({0, 0.6f, -9.5f});
+    camera->transform().LookAt({0, 0.3f, 0});
+    std::vector<GameObject*> people;
+    for (int i = 0; i < 3; ++i)
+        people.push_back(Place("Customers/Customer" + std::to_string(i), {i == 1 ? 1.3f : -1.3f, i == 0 ? 1.9f : -2.0f, 0}, 180));
+    GameObject* goosed = Place("Customers/Customer0", {1.3f, 1.9f, 0}, 180);
+    ASSERT_TRUE(goosed);
+    runtime.Step(1.0 / 60);  // the looks are chosen at the first frame
+    for (GameObject* person : people) {
+        ASSERT_TRUE(person);
+        person->GetComponentInChildren<Animator>()->SetBool("Walk", false);  // standing at the counter
+        int hairs = 0;
+        for (auto* hair : Art::Find(*person, "Hairs")->GetComponentsInChildren<MeshRenderer>()) hairs += hair->gameObject().activeInHierarchy();
+        EXPECT_EQ(hairs, 1) << person->name() << " wears one hair style";
+    }
+    GameObject* model = nullptr;
+    GameObject* goose = nullptr;
+    model = Art::Find(*goosed, "Model");
+    goose = Art::Find(*goosed, "Goose");
+    ASSERT_TRUE(model && goose);
+    EXPECT_FALSE(goose->activeSelf()) << "the goose waits hidden";
+    model->SetActive(false);
+    goose->SetActive(true);
+    goose->transform().localScale(Vector3{2});
+    goose->transform().localPosition({0, 1.5f, 0});
+    goose->GetComponent<Animator>()->SetTrigger("Angry");
+
+    auto rgba = Shoot("art_customers", 20);
+    for (GameObject* person : people) {
+        ASSERT_TRUE(person);
+        const Art::Bounds b = Art::WorldBounds(*person);
+        EXPECT_TRUE(Drawn(rgba, (b.min + b.max) * 0.5f)) << person->name();
+        EXPECT_NEAR(b.min.y, person->transform().position().y, 0.1f) << person->name() << " stands on its feet";
+    }
+    const Art::Bounds g = Art::WorldBounds(*goose);
+    EXPECT_NEAR(g.min.y, goosed->transform().position().y, 0.1f) << "the hopping goose touches the ground at its lowest";
+    EXPECT_TRUE(Drawn(rgba, (g.min + g.max) * 0.5f));
+
+    // Each drinks from a bottle held at its hand point, as it is handed over.
+    for (GameObject* person : people) {
+        person->GetComponentInChildren<Animator>()->SetTrigger("Drink");
+        GameObject* bottle = Place("Bottles/Potion" + person->name().substr(8), {0, 0, 0});
+        ASSERT_TRUE(bottle);
+        bottle->GetComponent<Potion>()->color({0.9f, 0.3f, 0.5f, 1});
+        Tween::Kill(&bottle->transform());  // the customer stops the floating when it takes the bottle
+        bottle->transform().SetParent(&Art::Find(*person, "PotionPos")->transform(), false);
+        bottle->transform().localPosition({0, 0, 0});
+        bottle->transform().localScale(Vector3{1.2f});
+    }
+    Shoot("art_customers_drink", 50);
 }
 
 }  // namespace
