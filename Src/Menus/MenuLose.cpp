@@ -1,10 +1,22 @@
 #include "Menus/MenuLose.h"
 
+#include "Engine/UI/Button.h"
+#include "Framework/Game.h"
+#include "Menus/ServiceCalls.h"
+
 namespace Kappora {
 
-// Skeleton until the widgets are in place.
 ENGINE_REGISTER(MenuLose)
-void MenuLose::Reflect(Engine::TypeBuilder<MenuLose>&) {}
-void MenuLose::OnStart() { AMenu::OnStart(); }
+void MenuLose::Reflect(Engine::TypeBuilder<MenuLose>& t) { t.Field("bRetry", &MenuLose::bRetry); }
+
+void MenuLose::OnStart() {
+    AMenu::OnStart();
+    if (bRetry)
+        bRetry->onClick.AddListener([] {
+            ServiceCalls::ShowInterstitial([] {
+                if (GAME) GAME->state(Game::States::Home);
+            });
+        });
+}
 
 }  // namespace Kappora

@@ -1,10 +1,22 @@
 #include "Menus/MenuWin.h"
 
+#include "Engine/UI/Button.h"
+#include "Framework/Game.h"
+#include "Menus/ServiceCalls.h"
+
 namespace Kappora {
 
-// Skeleton until the widgets are in place.
 ENGINE_REGISTER(MenuWin)
-void MenuWin::Reflect(Engine::TypeBuilder<MenuWin>&) {}
-void MenuWin::OnStart() { AMenu::OnStart(); }
+void MenuWin::Reflect(Engine::TypeBuilder<MenuWin>& t) { t.Field("bNext", &MenuWin::bNext); }
+
+void MenuWin::OnStart() {
+    AMenu::OnStart();
+    if (bNext)
+        bNext->onClick.AddListener([] {
+            ServiceCalls::ShowInterstitial([] {
+                if (GAME) GAME->state(Game::States::Home);
+            });
+        });
+}
 
 }  // namespace Kappora

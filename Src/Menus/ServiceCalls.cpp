@@ -1,0 +1,67 @@
+#include "Menus/ServiceCalls.h"
+
+#include "Framework/KPBehaviour.h"
+#include "GameUtils/AdsManager.h"
+#include "GameUtils/InAppManager.h"
+#include "GameUtils/KPDataManager.h"
+#include "GameUtils/KPManager.h"
+#include "GameUtils/NoInternetManager.h"
+#include "GameUtils/SettingManager.h"
+
+namespace Kappora::ServiceCalls {
+
+namespace {
+GameUtils::KPManager* Root() { return KPBehaviour::KPMANAGER.get(); }
+
+// A service through the root's property; while the root does not collect that service yet, the
+// one among the root's own children.
+template <class T>
+T* Service(const Engine::Ref<T>& (GameUtils::KPManager::*property)() const) {
+    GameUtils::KPManager* root = Root();
+    if (!root) return nullptr;
+    if (T* collected = (root->*property)().get()) return collected;
+    return root->GetComponentInChildren<T>(true);
+}
+GameUtils::AdsManager* Ads() { return Service(&GameUtils::KPManager::adsManager); }
+}  // namespace
+
+void ShowInterstitial(std::function<void()> action) {
+    if (GameUtils::AdsManager* ads = Ads()) {
+        ads->ShowInterstitial(std::move(action), -1.0f, false);
+        return;
+    }
+    if (action) action();
+}
+
+void ShowRewarded(std::function<void(bool)> action) {
+    if (GameUtils::AdsManager* ads = Ads()) {
+        ads->ShowRewarded(std::move(action));
+        return;
+    }
+    if (action) action(false);
+}
+
+bool AdvertisementVisible() {
+    GameUtils::AdsManager* ads = Ads();
+    return ads && (ads->rewardedVisible() || ads->interstitialVisible());
+}
+
+void ShowSettings() {
+    if (auto* settings = Service(&GameUtils::KPManager::settingManager)) settings->Show();
+}
+
+void BuyRemoveAds() {
+    if (auto* inApp = Service(&GameUtils::KPManager::inAppManager)) inApp->BuyProductIDAdsRemove();
+}
+
+void CheckInternet() {
+    if (auto* notice = Service(&GameUtils::KPManager::noInternetManager)) notice->CheckInternet();
+}
+
+bool CanRemoveAds() {
+    GameUtils::KPManager* root = Root();
+    if (!root || !root->kpConfig || root->kpConfig->InAppRemoveAds.empty()) return false;
+    return root->dataManager() && root->dataManager()->GetAdsShow();
+}
+
+}  // namespace Kappora::ServiceCalls
