@@ -44,6 +44,9 @@ constexpr float kDoorX = 6.0f;
 constexpr float kDoorHalfWidth = 2.0f;
 constexpr float kWindowX = -6.0f;
 constexpr float kSideWallX = 12.0f;
+constexpr float kDoorHeight = 6.5f;
+constexpr float kWindowBottom = 3.0f, kWindowTop = 7.0f;
+constexpr float kCounterFrontZ = 5.0f;  // the counter top's front edge; customers stand in front of it
 const Engine::Vector3 kEye{0, 7.4f, -7};
 
 // The queue's stop places behind the counter customer, and the place extra customers wait at.
@@ -215,7 +218,7 @@ TEST_F(MapsContent, EachQueuePathComesThroughTheDoorToTheCounterAndLeavesOutOfSi
             if (p.z < kBackWallZ) {
                 EXPECT_LT(std::abs(p.x), kSideWallX - 1) << "walks through a side wall at " << k / 400.0;
             }
-            EXPECT_GE(p.z, 4.5f) << "walks into the counter at " << k / 400.0;
+            EXPECT_GE(p.z, kCounterFrontZ + 0.4f) << "walks into the counter at " << k / 400.0;
         }
 
         // A customer walking off passes the waiting ones at a distance.
@@ -252,17 +255,26 @@ TEST_F(MapsContent, EachQueuePathComesThroughTheDoorToTheCounterAndLeavesOutOfSi
         for (size_t b = a + 1; b < routes.size(); ++b) EXPECT_GT(glm::length(routes[a][1] - routes[b][1]), 2.0f) << a << " and " << b;
 }
 
-// Finds the ResourcesManager component's fields in a scene file's objects, searching children.
-const Engine::Json* FindResourcesManager(const Engine::Json& objects) {
-    if (!objects.is_array()) return nullptr;
+// The first component of a type in a scene file's objects (children searched too), with the
+// object that carries it; nulls when there is none.
+std::pair<Engine::Json, Engine::Json> FindComponent(const Engine::Json& objects, const std::string& type) {
+    if (!objects.is_array()) return {};
     for (const auto& object : objects) {
         if (object.contains("components") && object["components"].is_array())
             for (const auto& component : object["components"])
-                if (component.value("type", "") == "ResourcesManager") return &component;
+                if (component.value("type", "") == type) return {object, component};
         if (object.contains("children"))
-            if (const Engine::Json* found = FindResourcesManager(object["children"])) return found;
+            if (auto found = FindComponent(object["children"], type); !found.second.is_null()) return found;
     }
-    return nullptr;
+    return {};
+}
+
+// The main scene's objects, or null when the file is missing or not JSON.
+Engine::Json MainSceneObjects() {
+    const fs::path scene = fs::path(POTIONSHOP_SOURCE_DIR) / "Src" / "Scenes" / "Main.scene.json";
+    if (!fs::exists(scene)) return {};
+    const Engine::Json main = Engine::Json::parse(ReadFile(scene), nullptr, false);
+    return main.is_discarded() || !main.contains("objects") ? Engine::Json() : main["objects"];
 }
 
 TEST_F(MapsContent, TheMainSceneCountsExactlyThePackagedMaps) {
@@ -272,10 +284,10 @@ TEST_F(MapsContent, TheMainSceneCountsExactlyThePackagedMaps) {
     ASSERT_TRUE(fs::exists(scene)) << scene;
     const Engine::Json main = Engine::Json::parse(ReadFile(scene), nullptr, false);
     ASSERT_FALSE(main.is_discarded()) << scene << " is not JSON";
-    if (!main.contains("objects")) FAIL() << scene << " has no objects";
-    const Engine::Json* manager = FindResourcesManager(main["objects"]);
-    if (!manager) GTEST_SKIP() << scene << " has no ResourcesManager yet";
-    const Engine::Json fields = manager->value("fields", Engine::Json::object());
+    ASSERT_TRUE(main.contains("objects")) << scene << " has no objects";
+    const Engine::Json manager = FindComponent(main["objects"], "ResourcesManager").second;
+    if (manager.is_null()) GTEST_SKIP() << scene << " has no ResourcesManager yet";
+    const Engine::Json fields = manager.value("fields", Engine::Json::object());
     const int numberMaps = fields.value("numberMaps", 0);
     EXPECT_EQ(numberMaps, packaged) << "numberMaps in " << scene << " is " << numberMaps << " but " << packaged
                                     << " maps are packaged as Maps/Map0.. (consecutively numbered): set numberMaps to " << packaged;
@@ -307,16 +319,45 @@ Engine::GameObject* Block(const char* name, Engine::Vector3 size, Engine::Vector
 // A plain stand-in for the shop: floor, back wall with the door and window openings, side walls,
 // counter, cauldron; and capsules where customers stand.
 std::vector<Engine::GameObject*> BuildShop() {
-    auto wall = Engine::Material::Create({0.80f, 0.62f, 0.45f, 1});
+    auto wall = Engine::Material::Create({0.94f, 0.85f, 0.71f, 1});
     auto wood = Engine::Material::Create({0.55f, 0.34f, 0.20f, 1});
-    const float z = kBackWallZ + 0.25f, h = 12;
-    Block("Floor", {24, 0.2f, 24}, {0, -0.1f, 2}, wood);
-    Block("Counter", {12, 3.2f, 1.6f}, {0, 1.6f, 3.6f}, wood);
-    return {Block("WallLeft", {4, h, 0.5f}, {-10, h / 2, z}, wall), Block("UnderWindow", {4, 3, 0.5f}, {kWindowX, 1.5f, z}, wall),
-            Block("OverWindow", {4, 4, 0.5f}, {kWindowX, h - 2, z}, wall), Block("WallMiddle", {8, h, 0.5f}, {0, h / 2, z}, wall),
-            Block("OverDoor", {4, 3.5f, 0.5f}, {kDoorX, h - 1.75f, z}, wall), Block("WallRight", {4, h, 0.5f}, {10, h / 2, z}, wall),
-            Block("SideLeft", {0.5f, h, 26}, {-kSideWallX - 0.25f, h / 2, 1}, wall),
-            Block("SideRight", {0.5f, h, 26}, {kSideWallX + 0.25f, h / 2, 1}, wall)};
+    const float z = kBackWallZ, h = 14;
+    Block("Floor", {24, 0.4f, 26}, {0, -0.2f, 1}, wood);
+    Block("Counter", {9, 3.4f, 1.6f}, {0, 1.7f, 4.0f}, wood);
+    Block("CounterTop", {9.6f, 0.3f, 2.0f}, {0, 3.55f, 4.0f}, wood);
+    return {Block("WallLeft", {4, h, 0.6f}, {-10, h / 2, z}, wall),
+            Block("UnderWindow", {4, kWindowBottom, 0.6f}, {kWindowX, kWindowBottom / 2, z}, wall),
+            Block("OverWindow", {4, h - kWindowTop, 0.6f}, {kWindowX, (h + kWindowTop) / 2, z}, wall),
+            Block("WallMiddle", {8, h, 0.6f}, {0, h / 2, z}, wall),
+            Block("OverDoor", {4, h - kDoorHeight, 0.6f}, {kDoorX, (h + kDoorHeight) / 2, z}, wall),
+            Block("WallRight", {4, h, 0.6f}, {10, h / 2, z}, wall),
+            Block("SideLeft", {0.6f, h, 26}, {-kSideWallX, h / 2, 1}, wall),
+            Block("SideRight", {0.6f, h, 26}, {kSideWallX, h / 2, 1}, wall),
+            Block("Ceiling", {24, 0.4f, 26}, {0, h + 0.2f, 1}, wood)};
+}
+
+// The main scene's sun and fog (when it has them), so that the maps are seen as in the game.
+void SceneLight(Engine::Runtime& runtime, Engine::Camera& camera) {
+    const Engine::Json objects = MainSceneObjects();
+    Engine::Json scene = {{"objects", Engine::Json::array()}};
+    for (const char* type : {"Light", "RenderSettings"}) {
+        auto [object, component] = FindComponent(objects, type);
+        if (component.is_null()) continue;
+        component.erase("id");
+        Engine::Json copy = {{"name", object.value("name", "Look")}, {"components", Engine::Json::array({component})}};
+        if (object.contains("transform")) copy["transform"] = object["transform"];
+        scene["objects"].push_back(copy);
+    }
+    if (scene["objects"].empty()) {
+        Engine::GameObject* sun = Engine::GameObject::Create("Sun");
+        sun->transform().eulerAngles({50, -30, 0});
+        sun->AddComponent<Engine::Light>();
+    } else {
+        runtime.AdoptAll(Engine::SceneFile::ParseScene("look.scene.json", scene.dump()));
+    }
+    const Engine::Json lens = FindComponent(objects, "Camera").second.value("fields", Engine::Json::object());
+    camera.fieldOfView(lens.value("fieldOfView", 60.0f));
+    camera.farClipPlane(lens.value("farClipPlane", 100.0f));
 }
 
 void StandIns(const Engine::SplinePath& path) {
@@ -364,9 +405,7 @@ TEST_F(MapsContent, EachMapShowsThroughTheDoorAndWindow) {
         camera->isMain(true);
         const Engine::Color clear{1, 0, 1, 1};
         camera->clearColor(clear);
-        Engine::GameObject* sun = Engine::GameObject::Create("Sun");
-        sun->transform().eulerAngles({50, -30, 0});
-        sun->AddComponent<Engine::Light>();
+        SceneLight(runtime, *camera);
         const std::vector<Engine::GameObject*> walls = BuildShop();
 
         // The map without its customers' lifecycle: the queue is switched off before it is adopted.
