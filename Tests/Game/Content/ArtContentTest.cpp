@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Brewing/Potion.h"
+#include "Customers/Client.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
@@ -92,6 +93,92 @@ TEST_F(ArtContent, IngredientModelsAreSizedForTheShelves) {
         EXPECT_LE(b.max.y - b.min.y, 0.85f);
         EXPECT_NEAR(b.min.y, 0.0f, 0.08f) << "stands on its origin";
         EXPECT_LE(std::max(b.max.x - b.min.x, b.max.z - b.min.z), 0.8f);
+        Destroy(copy);
+    }
+}
+
+// Bottles: the glass carries the potion and the bottle colour, the liquid inside takes both the
+// colour and the level the cauldron gives before the first frame.
+TEST_F(ArtContent, BottlesShowTheColourAndLevelTheyAreGiven) {
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto t = Load("Bottles/Potion" + std::to_string(i));
+        if (!t) continue;
+        GameObject* copy = Instantiate(*t->root());
+        auto* potion = copy->GetComponent<Potion>();
+        ASSERT_TRUE(potion);
+        ASSERT_TRUE(copy->GetComponent<LiquidBottle>());
+        ASSERT_TRUE(copy->GetComponent<MeshRenderer>() && copy->GetComponent<MeshRenderer>()->material()->transparent()) << "clear glass";
+        const Color wanted{0.1f, 0.7f, 0.4f, 1};
+        potion->color(wanted);
+        potion->percent(0.8f);
+        runtime.Step(1.0 / 60);
+        auto* liquid = copy->GetComponentInChildren<LiquidVolume>();
+        ASSERT_TRUE(liquid);
+        EXPECT_EQ(liquid->liquidColor(), wanted);
+        EXPECT_FLOAT_EQ(liquid->level(), 0.8f);
+        Destroy(copy);
+    }
+}
+
+// Effects play once and remove themselves; the game never destroys its copies.
+TEST_F(ArtContent, EffectsRemoveThemselvesWhenDone) {
+    for (const char* name : {"WaterSplash", "FX_Explosion", "ConfettiExplosion"}) {
+        SCOPED_TRACE(name);
+        auto t = Load(std::string("Effects/") + name);
+        if (!t) continue;
+        EXPECT_EQ(t->root()->name(), name) << "the pool finds effects by object name";
+        Ref<GameObject> copy(Instantiate(*t->root()));
+        runtime.Step(1.0 / 60);
+        runtime.Step(1.0 / 60);
+        size_t particles = 0;
+        for (auto* system : copy->GetComponentsInChildren<ParticleSystem>()) particles += system->particleCount();
+        EXPECT_GT(particles, 10u) << "bursts at once";
+        for (int frame = 0; frame < 60 * 4 && copy; ++frame) runtime.Step(1.0 / 60);
+        EXPECT_FALSE(copy) << "still there after 4 s";
+    }
+}
+
+// Customers: the game's customer finds the human's animator (not the goose's), hides its wish,
+// and the animations answer the parameters it sets.
+TEST_F(ArtContent, CustomersAnswerTheirAnimationParameters) {
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto t = Load("Customers/Customer" + std::to_string(i));
+        if (!t) continue;
+        GameObject* copy = Instantiate(*t->root());
+        auto* client = copy->GetComponent<Client>();
+        ASSERT_TRUE(client);
+        GameObject* model = Art::Find(*copy, "Model");
+        GameObject* goose = Art::Find(*copy, "Goose");
+        ASSERT_TRUE(model && goose);
+        EXPECT_EQ(client->animator().get(), model->GetComponent<Animator>());
+        EXPECT_FALSE(Art::Find(*copy, "Bubble")->activeSelf());
+        EXPECT_FALSE(goose->activeSelf());
+        ASSERT_TRUE(Art::Find(*copy, "PotionPos"));
+        ASSERT_TRUE(Art::Find(*copy, "HeadPivot"));
+
+        Animator* human = model->GetComponent<Animator>();
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(human->currentStateName(), "Walk");
+        human->SetBool("Walk", false);
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(human->currentStateName(), "Idle");
+        human->SetTrigger("Drink");
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(human->currentStateName(), "Drink");
+        for (int frame = 0; frame < 200; ++frame) runtime.Step(1.0 / 60);
+        EXPECT_EQ(human->currentStateName(), "Idle") << "back to standing after drinking";
+
+        goose->SetActive(true);
+        Animator* bird = goose->GetComponent<Animator>();
+        ASSERT_TRUE(bird);
+        bird->SetTrigger("Idle");
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(bird->currentStateName(), "Idle");
+        bird->SetTrigger("Angry");
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(bird->currentStateName(), "Angry");
         Destroy(copy);
     }
 }

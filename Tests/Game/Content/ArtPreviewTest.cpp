@@ -9,6 +9,8 @@
 #include "Brewing/Potion.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Data/Resources.h"
+#include "Engine/Render/Sprite.h"
+#include "Engine/UI/Image.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Light.h"
 #include "Engine/Render/RenderSystem.h"
@@ -164,6 +166,15 @@ TEST_F(ArtPreview, CustomersAndGoose) {
     goose->transform().localPosition({0, 1.5f, 0});
     goose->GetComponent<Animator>()->SetTrigger("Angry");
 
+    // The first one shows its wish, as when it orders.
+    GameObject* bubble = Art::Find(*people[0], "Bubble");
+    bubble->SetActive(true);
+    const char* wish[] = {"Sprites/Effects/AgilityPositive", "Sprites/Effects/IntelligenceNegative", "Sprites/Effects/VitalityPositive"};
+    for (int k = 0; k < 3; ++k) {
+        GameObject* slot = Art::Find(*bubble, "Slot" + std::to_string(k));
+        Art::Find(*slot, "Icon")->GetComponent<Image>()->sprite(resources.Load<Sprite>(wish[k]));
+        Art::Find(*slot, k == 1 ? "Positive" : "Negative")->SetActive(false);
+    }
     auto rgba = Shoot("art_customers", 20);
     for (GameObject* person : people) {
         ASSERT_TRUE(person);
