@@ -136,6 +136,17 @@ TEST_F(ArtPreview, IngredientsAndBottles) {
     }
 }
 
+// The three effects a fifth of a second in: splash, explosion and confetti, top to bottom.
+TEST_F(ArtPreview, EffectsMidBurst) {
+    camera->transform().position({0, 0.5f, -8});
+    camera->transform().LookAt({0, 0.5f, 0});
+    Place("Effects/WaterSplash", {0, 3.0f, 0});
+    Place("Effects/FX_Explosion", {0, 1.0f, 0});
+    Place("Effects/ConfettiExplosion", {0, -2.5f, 0});
+    Shoot("art_effects", 12);
+    EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().particles, 150u);
+}
+
 // The three customers with their random looks, and a customer turned into the goose, standing as
 // it does at the low point of its angry hop; then the same people drinking.
 TEST_F(ArtPreview, CustomersAndGoose) {
