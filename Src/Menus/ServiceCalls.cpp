@@ -13,14 +13,11 @@ namespace Kappora::ServiceCalls {
 namespace {
 GameUtils::KPManager* Root() { return KPBehaviour::KPMANAGER.get(); }
 
-// A service through the root's property; while the root does not collect that service yet, the
-// one among the root's own children.
+// A service through the root's property, or nothing.
 template <class T>
 T* Service(const Engine::Ref<T>& (GameUtils::KPManager::*property)() const) {
     GameUtils::KPManager* root = Root();
-    if (!root) return nullptr;
-    if (T* collected = (root->*property)().get()) return collected;
-    return root->GetComponentInChildren<T>(true);
+    return root ? (root->*property)().get() : nullptr;
 }
 GameUtils::AdsManager* Ads() { return Service(&GameUtils::KPManager::adsManager); }
 }  // namespace

@@ -38,6 +38,9 @@ public:
         Write("Anims/Customer.asset.json", kCustomerAnim);
         Write("Anims/Goose.asset.json", kGooseAnim);
         Write("Fx/ConfettiExplosion.template.json", R"({"name": "ConfettiExplosion"})");
+        // The pre-mix countdown: one second, then its end starts the stirring.
+        Write("Anims/Countdown.asset.json", R"({"type": "AnimationClip", "fields": {"length": 1, "events": [{"time": 1, "method": "StartMix"}]}})");
+        Write("Anims/Counter.asset.json", R"({"type": "AnimatorController", "fields": {"states": [{"name": "Count", "clip": "Anims/Countdown"}]}})");
         const char* effects[][3] = {{"ForcePos", "Force", "Positive"},
                                     {"SlimNeg", "Slim", "Negative"},
                                     {"AgilityNone", "Agility", "None"},
@@ -137,7 +140,7 @@ inline std::string ShopScene(const std::string& effects, const std::string& extr
      {"name": "MenuHome", "id": "home", "components": [{"type": "MenuHome", "fields": {"bPlay": {"ref": "hPlay", "component": "Button"}, "bSetting": {"ref": "hSet", "component": "Button"}, "bRemoveAds": {"ref": "hAds", "component": "Button"}}}],
       "children": [{"name": "Play", "id": "hPlay", "components": [{"type": "Button"}]}, {"name": "Setting", "id": "hSet", "components": [{"type": "Button"}]}, {"name": "RemoveAds", "id": "hAds", "components": [{"type": "Button"}]}]},
      {"name": "MenuGame", "id": "game", "components": [{"type": "MenuGame", "fields": {"bSetting": {"ref": "gSet", "component": "Button"}, "bShop": {"ref": "gShop", "component": "Button"}, "bMix": {"ref": "gMix", "component": "Button"}, "counter": {"ref": "counter"}}}],
-      "children": [{"name": "Setting", "id": "gSet", "components": [{"type": "Button"}]}, {"name": "Shop", "id": "gShop", "components": [{"type": "Button"}]}, {"name": "Mix", "id": "gMix", "components": [{"type": "Button"}]}, {"name": "Counter", "id": "counter", "active": false}]},
+      "children": [{"name": "Setting", "id": "gSet", "components": [{"type": "Button"}]}, {"name": "Shop", "id": "gShop", "components": [{"type": "Button"}]}, {"name": "Mix", "id": "gMix", "components": [{"type": "Button"}]}, {"name": "Counter", "id": "counter", "active": false, "components": [{"type": "Animator", "fields": {"controller": "Anims/Counter"}}, {"type": "Counter"}]}]},
      {"name": "MenuLose", "id": "lose", "components": [{"type": "MenuLose", "fields": {"bRetry": {"ref": "lRetry", "component": "Button"}}}], "children": [{"name": "Retry", "id": "lRetry", "components": [{"type": "Button"}]}]},
      {"name": "MenuWin", "id": "win", "components": [{"type": "MenuWin", "fields": {"bNext": {"ref": "wNext", "component": "Button"}}}], "children": [{"name": "Next", "id": "wNext", "components": [{"type": "Button"}]}]},
      {"name": "MenuItemPicker", "id": "picker", "components": [{"type": "MenuItemPicker", "fields": {"tItemName": {"ref": "pName", "component": "Text"}, "tTotalAmmount": {"ref": "pAmount", "component": "Text"}, "bAdd": {"ref": "pAdd", "component": "Button"}}}],

@@ -95,10 +95,12 @@ TEST_F(LevelTest, FromTheFirstOrderToTheNextLevel) {
     mix.Click();
     Seconds(0.6);
     ASSERT_TRUE(game().menuGame->counter->activeSelf());
-    cauldron().StartMixing();  // the countdown's end (its animation is authored content)
+    EXPECT_FALSE(cauldron().start());
+    Seconds(1.0);  // the countdown's end starts the mix
+    ASSERT_TRUE(cauldron().start());
 
     // Stir through the whole mix; the view comes back and the potion is made and scored.
-    Stir(6.1);
+    Stir(6.0);
     Seconds(0.6);
     EXPECT_FALSE(cauldron().start());
     EXPECT_GE(cauldron().points(), 2.0f);

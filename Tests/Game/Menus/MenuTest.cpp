@@ -200,7 +200,7 @@ TEST_F(MenuTest, AnEarnedRewardTriplesTheIncomeAndLeavesAfterOneAndAHalfSeconds)
     complete().bRewarded->Click();  // no advertisement here: answered false, nothing changes
     EXPECT_TRUE(complete().bRewarded->gameObject().activeSelf());
     const int income = complete().incomes();
-    Find("Ads")->GetComponent<GameUtils::AdsManager>()->aRewarded(true);
+    GameUtils::KPManager::instance->adsManager()->aRewarded(true);
     EXPECT_EQ(complete().incomes(), income * 3);
     EXPECT_FALSE(complete().bRewarded->gameObject().activeSelf());
     EXPECT_FALSE(complete().bNothanks->gameObject().activeSelf());
