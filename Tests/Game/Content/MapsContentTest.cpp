@@ -246,6 +246,18 @@ TEST_F(MapsContent, EachQueuePathComesThroughTheDoorToTheCounterAndLeavesOutOfSi
             }
             EXPECT_TRUE(removes) << "trigger group " << g << " removes no customer";
         }
+        // No scenery piece stands on the way: customers never walk through a tree or a stall.
+        const Engine::Transform* outside = root->transform().Find("Outside");
+        ASSERT_TRUE(outside) << "the scenery belongs under Outside";
+        for (size_t c = 0; c < outside->childCount(); ++c) {
+            const Engine::Transform* piece = outside->GetChild(c);
+            const std::string& name = piece->gameObject().name();
+            if (name == "Ground" || name == "Sky" || name == "Road") continue;
+            Engine::Vector3 base = piece->position();
+            base.y = 0;
+            for (int k = 0; k <= 400; ++k)
+                ASSERT_GT(glm::length(path->EvaluatePosition(k / 400.0) - base), 1.8f) << name << " stands on the path at " << k / 400.0;
+        }
         std::vector<Engine::Vector3> route;
         for (int k = 0; k <= 20; ++k) route.push_back(path->EvaluatePosition(k / 20.0));
         routes.push_back(route);
