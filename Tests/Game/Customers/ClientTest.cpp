@@ -2,6 +2,7 @@
 #include <set>
 
 #include "Brewing/Effect.h"
+#include "Brewing/Potion.h"
 #include "Brewing/UIEffect.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Core/Log.h"
@@ -86,12 +87,21 @@ TEST_F(ClientTest, ASuccessfulPotionIsDrunkAtHalfASecondAndWinsTheLevelAt4_75) {
     Start();
     Client& c = served();
     const Engine::Vector3 headScale = child(c, "Model/Head").transform().localScale();
-    c.GetPotion({}, Cauldron::MixStatus_e::Success, {Fx("IntelPos"), Fx("ForcePos"), Fx("IntelPos")});
+    Engine::GameObject* bottle = Engine::GameObject::Create("Bottle");
+    bottle->transform().position({0, 5.5f, 0});
+    Potion* potion = bottle->AddComponent<Potion>();  // it starts bobbing above the cauldron
+    Frames(1);
+    c.GetPotion(potion, Cauldron::MixStatus_e::Success, {Fx("IntelPos"), Fx("ForcePos"), Fx("IntelPos")});
     EXPECT_FALSE(player().isControllable());
+    EXPECT_EQ(bottle->transform().parent(), &child(c, "Model/Hand").transform());
+    EXPECT_EQ(bottle->transform().localScale(), Engine::Vector3(1.2f));
     Seconds(0.45);
     EXPECT_NE(c.animator()->currentStateName(), "Drinking");
     Seconds(0.1);
     EXPECT_EQ(c.animator()->currentStateName(), "Drinking");
+    // In the hand: the bobbing stopped, moved and turned onto the hand point in half a second.
+    EXPECT_TRUE(Engine::Math::Approximately(bottle->transform().localPosition(), Engine::Vector3(0)));
+    EXPECT_TRUE(Engine::Math::Approximately(bottle->transform().position(), child(c, "Model/Hand").transform().position()));
     Seconds(3.15);  // 3.7 s
     EXPECT_EQ(child(c, "Model/Head").transform().localScale(), headScale);
     Seconds(0.6);  // 4.3 s: two occurrences grow the head by 0.4 in one tween
