@@ -435,7 +435,7 @@ TEST_F(MapsContent, EachMapShowsThroughTheDoorAndWindow) {
             eye->transform().eulerAngles(euler);
             if (name == std::string("open"))
                 for (Engine::GameObject* wall : walls) wall->SetActive(false);
-            for (int f = 0; f < 3; ++f) {
+            for (int f = 0; f < (name == std::string("door") ? 40 : 3); ++f) {  // a moment for the particles to start
                 runtime.Step(1.0 / 60);
                 window->Present();
             }
