@@ -435,8 +435,9 @@ TEST_F(MapsContent, EachMapShowsThroughTheDoorAndWindow) {
             eye->transform().eulerAngles(euler);
             if (name == std::string("open"))
                 for (Engine::GameObject* wall : walls) wall->SetActive(false);
-            for (int f = 0; f < (name == std::string("door") ? 40 : 3); ++f) {  // a moment for the particles to start
-                runtime.Step(1.0 / 60);
+            // Ten seconds for the falling snow and the fireflies to fill the air, then a few frames.
+            for (int f = 0; f < (name == std::string("door") ? 40 : 3); ++f) {
+                runtime.Step(name == std::string("door") ? 0.25 : 1.0 / 60);
                 window->Present();
             }
             const std::string file = (fs::current_path() / ("map" + std::to_string(i) + "_" + name + ".png")).string();
