@@ -94,6 +94,8 @@ TEST_F(CauldronTest, AResetDuringTheDelayedStepsProducesNoPotion) {
 }
 
 TEST_F(CauldronTest, TheWaterFreezesWhileThePlayerIsNotControllable) {
+    // The first frames hand control back after the start-up view reset; block it after that.
+    Frames(2);
     Drop(3);
     cauldron->StartMixing();
     KPBehaviour::PLAYER->isControllable(false);
