@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the main scene (Src/Scenes/Main.scene.json) and the content only it uses.
 
-Run from anywhere: python3 Tools/make_scene.py. Outputs:
+Run from anywhere: python3 Tools/make_scene.py [--worktree]. Outputs:
   Src/Scenes/Main.scene.json               the shop, the cauldron, the player rig, every screen, the services
   Src/Resources/Data/Effects/*.asset.json  one Effect per kind and direction (icon, unlock level)
   Src/Resources/Data/Animations/*.json     the countdown clip and controller, the seller's bounce
@@ -9,20 +9,24 @@ Run from anywhere: python3 Tools/make_scene.py. Outputs:
   Src/Resources/Shop/Materials/*           the shop's flat-shaded materials
   Src/Resources/Shop/*.template.json       the product button and stand-ins for content not yet packaged
 
-World layout (left-handed, Y up, +z forward, one unit ~ 22 cm of a real shop):
-  - The cauldron stands at the world origin; its liquid surface moves between local heights 0.2
-    and 1.4, the water picture under it scales 0.5..1.1 (the bowl widens upward to match).
-  - The player's view rig starts at (0, 7.2, -7.5) looking toward +z, pitched down 14 degrees, at
-    the customers' counter stop point, about z = 5.5. The counter runs across x = -4.5..4.5 at
-    z = 4.0, its top at y = 3.6.
+World layout (left-handed, Y up, +z forward; people are about 2.2 units tall, so one unit is
+about 0.8 m; the cauldron is a big witch's pot):
+  - The cauldron stands at the world origin, 4.0 across, its lip at 1.6; its liquid surface
+    moves between local heights 0.2 and 1.4 while the water picture scales 0.5..1.1 (the pot's
+    inside widens upward to match).
+  - The player's view rig starts at (0, 4.2, -6.6) looking toward +z, pitched down 16 degrees,
+    over the cauldron at the customers' counter stop point, about z = 5.8. The counter runs
+    across x = -4.5..4.5 at z = 4.0 (3.45..4.55 deep), its top at y = 1.3.
   - Stirring view: (0, 12, 0) looking straight down (90, 0, 0). Shop view: (0, 7.4, -7), (14, 0, 0).
     The finished potion appears at (0, 5.5, 0).
-  - Walls: the back wall at z = 14 with a door opening 4 wide centred at x = 6 (x = 4..8, 6.5 high)
-    and a window at x = -6 (x = -8..-4, y = 3..7); side walls at x = -12 and x = +12; the front
-    wall behind the player at z = -12. Floor at y = 0, ceiling at y = 14. Everything beyond the
-    door and the window (street, garden, queue path) belongs to the level maps.
-  - Shelves of ingredients stand against the side walls (x = +-11.2, z = -6..1, boards at
-    y = 3, 5, 7); the book lies open on a lectern right of the cauldron.
+  - Walls: the back wall at z = 14 with a door opening 4 wide centred at x = 6 (x = 4..8, 3.4
+    high) and a window at x = -6 (x = -8..-4, y = 1.4..3.6); side walls at x = -12 and x = +12;
+    the front wall behind the player at z = -12. Floor at y = 0, ceiling at y = 14 (above the
+    stirring view). Everything beyond the door and the window (street, garden, queue path)
+    belongs to the level maps; inside, the customers walk between the counter and the back wall.
+  - Two shelf units of ingredients flank the player (x = -5.4 and +5.4, z = -6..-1.2, boards at
+    y = 0.5, 1.45, 2.4, 3.35); the book lies open on a lectern right of the cauldron at
+    (2.7, 1.6, -2.9).
   - Selection layer: 8 (ingredients, book and cauldron carry their colliders there).
 
 Screens are canvases scaled against the 1248 x 2688 reference screen, written in canvas units
@@ -36,6 +40,7 @@ import json
 import math
 import os
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -90,15 +95,38 @@ INGREDIENTS = [
 
 
 # ---------------------------------------------------------------- registered types and fields
+def source_files():
+    """(path, text) of the engine's and the game's sources as committed (HEAD), so that the scene
+    written matches the code it is committed with; --worktree reads the files on disk instead."""
+    if "--worktree" in sys.argv:
+        for folder in ("Engine", "Src"):
+            for path in (ROOT / folder).rglob("*"):
+                if path.suffix in (".h", ".cpp"):
+                    yield str(path), path.read_text(errors="ignore")
+        return
+    names = subprocess.run(["git", "-C", str(ROOT), "ls-tree", "-r", "--name-only", "HEAD", "Engine", "Src"],
+                           check=True, capture_output=True, text=True).stdout.split()
+    names = [n for n in names if n.endswith((".h", ".cpp"))]
+    batch = subprocess.run(["git", "-C", str(ROOT), "cat-file", "--batch"], input="".join("HEAD:%s\n" % n for n in names).encode(),
+                           check=True, capture_output=True).stdout
+    pos = 0
+    for n in names:
+        header_end = batch.index(b"\n", pos)
+        size = int(batch[pos:header_end].split()[2])
+        yield n, batch[header_end + 1: header_end + 1 + size].decode(errors="ignore")
+        pos = header_end + 1 + size + 1
+
+
 def registered_types():
-    """Type name -> (base name, own field names, method names), read from the sources."""
+    """Type name -> [base name, own field names, method names, registered], read from the sources."""
     types = {}
-    for folder in ("Engine", "Src"):
-        for path in (ROOT / folder).rglob("*.h"):
-            for name, base in re.findall(r"ENGINE_OBJECT\((\w+),\s*([\w:]+)\)", path.read_text(errors="ignore")):
-                types.setdefault(name, [base.split("::")[-1], set(), set(), False])
-        for path in (ROOT / folder).rglob("*.cpp"):
-            text = path.read_text(errors="ignore")
+    files = list(source_files())
+    for path, text in files:
+        if path.endswith(".h"):
+            for name, base in re.findall(r"ENGINE_OBJECT\((\w+),\s*([\w:]+)\)", text):
+                types.setdefault(name, ["", set(), set(), False])[0] = base.split("::")[-1]
+    for path, text in files:
+        if path.endswith(".cpp"):
             for name in re.findall(r"ENGINE_REGISTER\((\w+)\)", text):
                 types.setdefault(name, ["", set(), set(), False])[3] = True
             parts = re.split(r"TypeBuilder<([\w:]+)>", text)
@@ -127,8 +155,22 @@ def has_type(name):
     return name in TYPES and TYPES[name][3]
 
 
+def committed_resources():
+    if "--worktree" in sys.argv:
+        return None
+    out = subprocess.run(["git", "-C", str(ROOT), "ls-tree", "-r", "--name-only", "HEAD", "Src/Resources"],
+                         check=True, capture_output=True, text=True).stdout.split()
+    return {n[len("Src/Resources/"):] for n in out}
+
+
+COMMITTED = committed_resources()
+
+
 def resource_exists(path, exts):
-    return any((RES / (path + e)).exists() for e in exts)
+    """Whether packaged content other people make is there (committed, unless --worktree)."""
+    if COMMITTED is None:
+        return any((RES / (path + e)).exists() for e in exts)
+    return any(path + e in COMMITTED for e in exts)
 
 
 # ---------------------------------------------------------------- writing helpers
@@ -208,11 +250,11 @@ M_WALL_LOW = mat("WallLow", "#b9734a")
 M_BEAM = mat("Beam", WOOD_DARK)
 M_WOOD = mat("Wood", WOOD)
 M_WOOD_LIGHT = mat("WoodLight", WOOD_LIGHT)
-M_IRON = mat("Iron", "#3a3440", smoothness=0.45, flatShading=False)
+M_IRON = mat("Iron", "#4a4356", smoothness=0.45, flatShading=False)
 M_IRON_RIM = mat("IronRim", "#55505c", smoothness=0.6, flatShading=False)
 M_COPPER = mat("Copper", COPPER, smoothness=0.7, flatShading=False)
 M_GOLD = mat("Gold", GOLD, smoothness=0.7)
-M_LIQUID = mat("LiquidDeep", "#2c7d7a", smoothness=0.8, flatShading=False)
+M_LIQUID = mat("LiquidDeep", "#2f6f8a", smoothness=0.8, flatShading=False)
 M_PAGE = mat("Page", "#fbf0d8", doubleSided=True)
 M_COVER = mat("Cover", "#7a2e3a")
 M_RUG = mat("Rug", "#a8343a")
@@ -317,97 +359,112 @@ SPR_ANCHOR_TOP = (0.5, 1)
 # ---------------------------------------------------------------- the shop
 def shop_room():
     kids = []
-    # Floor planks and a rug under the cauldron.
+    # Floor planks and a round rug under the cauldron.
     kids.append(box("Floor", (24, 0.4, 26), (0, -0.2, 1), M_FLOOR))
-    for i in range(-5, 6, 2):
-        kids.append(box("Plank", (2, 0.02, 26), (i * 2 + 1, 0.01, 1), M_FLOOR_DARK))
-    kids.append(mesh("RugEdge", "Disc", M_RUG_EDGE, (0, 0.03, 0), radius=4.6, segments=12))
-    kids.append(mesh("Rug", "Disc", M_RUG, (0, 0.05, 0), radius=4.2, segments=12))
-    # Walls: back wall with the door (x 4..8) and the window (x -8..-4, y 3..7).
+    for i in range(-6, 6):
+        kids.append(box("Plank", (1.0, 0.02, 26), (i * 2 + 1, 0.01, 1), M_FLOOR_DARK))
+    kids.append(mesh("RugEdge", "Disc", M_RUG_EDGE, (0, 0.03, 0), radius=3.3, segments=12))
+    kids.append(mesh("Rug", "Disc", M_RUG, (0, 0.05, 0), radius=3.0, segments=12))
+    # Walls: the back wall with the door (x 4..8, 3.4 high) and the window (x -8..-4, y 1.4..3.6).
     H = 14
     kids.append(box("BackWallLeft", (4, H, 0.6), (-10, H / 2, 14), M_WALL))
     kids.append(box("BackWallMid", (8, H, 0.6), (0, H / 2, 14), M_WALL))
     kids.append(box("BackWallRight", (4, H, 0.6), (10, H / 2, 14), M_WALL))
-    kids.append(box("UnderWindow", (4, 3, 0.6), (-6, 1.5, 14), M_WALL_LOW))
-    kids.append(box("OverWindow", (4, 7, 0.6), (-6, 10.5, 14), M_WALL))
-    kids.append(box("OverDoor", (4, 7.5, 0.6), (6, 10.25, 14), M_WALL))
-    kids.append(box("SkirtLeft", (4, 2.4, 0.7), (-10, 1.2, 13.9), M_WALL_LOW))
-    kids.append(box("SkirtMid", (8, 2.4, 0.7), (0, 1.2, 13.9), M_WALL_LOW))
-    kids.append(box("SkirtRight", (4, 2.4, 0.7), (10, 1.2, 13.9), M_WALL_LOW))
-    # Window frame with a cross and door frame.
-    for (n, s, p) in [("WindowTop", (4.6, 0.4, 0.8), (-6, 7.1, 14)), ("WindowBottom", (4.8, 0.4, 1.2), (-6, 2.9, 13.8)),
-                      ("WindowLeft", (0.4, 4.4, 0.8), (-8.1, 5, 14)), ("WindowRight", (0.4, 4.4, 0.8), (-3.9, 5, 14)),
-                      ("WindowBarV", (0.18, 4, 0.3), (-6, 5, 14)), ("WindowBarH", (4, 0.18, 0.3), (-6, 5, 14)),
-                      ("DoorTop", (4.8, 0.5, 0.9), (6, 6.75, 14)), ("DoorLeft", (0.45, 6.5, 0.9), (3.85, 3.25, 14)),
-                      ("DoorRight", (0.45, 6.5, 0.9), (8.15, 3.25, 14))]:
-        kids.append(box(n, s, p, M_BEAM))
+    kids.append(box("UnderWindow", (4, 1.4, 0.6), (-6, 0.7, 14), M_WALL_LOW))
+    kids.append(box("OverWindow", (4, H - 3.6, 0.6), (-6, 3.6 + (H - 3.6) / 2, 14), M_WALL))
+    kids.append(box("OverDoor", (4, H - 3.4, 0.6), (6, 3.4 + (H - 3.4) / 2, 14), M_WALL))
+    for n, x, w in (("SkirtLeft", -10, 4), ("SkirtMid", 0, 8), ("SkirtRight", 10, 4)):
+        kids.append(box(n, (w, 1.1, 0.7), (x, 0.55, 13.9), M_WALL_LOW))
+    kids.append(box("Wainscot", (24, 0.12, 0.75), (0, 1.12, 13.88), M_BEAM))
+    # Frames of the window (with its cross) and of the door.
+    for (n, sz, ps) in [("WindowTop", (4.6, 0.3, 0.8), (-6, 3.7, 14)), ("WindowSill", (4.8, 0.25, 1.1), (-6, 1.35, 13.8)),
+                        ("WindowLeft", (0.3, 2.4, 0.8), (-8.05, 2.5, 14)), ("WindowRight", (0.3, 2.4, 0.8), (-3.95, 2.5, 14)),
+                        ("WindowBarV", (0.12, 2.2, 0.3), (-6, 2.5, 14)), ("WindowBarH", (4, 0.12, 0.3), (-6, 2.5, 14)),
+                        ("DoorTop", (4.7, 0.35, 0.9), (6, 3.55, 14)), ("DoorLeft", (0.35, 3.6, 0.9), (3.9, 1.8, 14)),
+                        ("DoorRight", (0.35, 3.6, 0.9), (8.1, 1.8, 14))]:
+        kids.append(box(n, sz, ps, M_BEAM))
+    kids.append(mesh("FlowerBox", "Box", M_WOOD, (-6, 1.55, 13.5), size=[3.6, 0.4, 0.5]))
+    for i in range(5):
+        kids.append(mesh("Flower", "Sphere", M_JARS[i], (-7.4 + i * 0.7, 1.85, 13.5), radius=0.22, segments=6))
     kids.append(box("SideWallLeft", (0.6, H, 26), (-12, H / 2, 1), M_WALL))
     kids.append(box("SideWallRight", (0.6, H, 26), (12, H / 2, 1), M_WALL))
     kids.append(box("FrontWall", (24, H, 0.6), (0, H / 2, -12), M_WALL))
-    kids.append(box("SideSkirtLeft", (0.7, 2.4, 26), (-11.9, 1.2, 1), M_WALL_LOW))
-    kids.append(box("SideSkirtRight", (0.7, 2.4, 26), (11.9, 1.2, 1), M_WALL_LOW))
+    for n, x in (("SideSkirtLeft", -11.9), ("SideSkirtRight", 11.9)):
+        kids.append(box(n, (0.7, 1.1, 26), (x, 0.55, 1), M_WALL_LOW))
+    kids.append(box("FrontSkirt", (24, 1.1, 0.7), (0, 0.55, -11.9), M_WALL_LOW))
     kids.append(box("Ceiling", (24, 0.4, 26), (0, H + 0.2, 1), M_BEAM))
-    for z in (-8, -2, 4, 10):
-        kids.append(box("Beam", (24, 0.7, 0.7), (0, H - 0.35, z), M_WOOD))
+    for z in (-9, 9):
+        kids.append(box("Beam", (24, 0.5, 0.5), (0, 6.5, z), M_WOOD))
     for x in (-11.4, 11.4):
         for z in (-11.4, 13.4):
-            kids.append(box("Post", (0.8, H, 0.8), (x, H / 2, z), M_BEAM))
+            kids.append(box("Post", (0.6, H, 0.6), (x, H / 2, z), M_BEAM))
     # The counter between the cauldron and the customers.
-    kids.append(box("Counter", (9, 3.4, 1.6), (0, 1.7, 4.0), M_WOOD))
-    kids.append(box("CounterTop", (9.6, 0.3, 2.0), (0, 3.55, 4.0), M_WOOD_LIGHT))
-    for x in (-3, 0, 3):
-        kids.append(box("CounterPanel", (2.4, 2.2, 0.1), (x, 1.7, 3.17), M_BEAM))
-    # Things on the counter: a little scale of copper, candles, a jar of sweets.
-    kids.append(mesh("Candle", "Cylinder", M_CANDLE, (-3.8, 4.1, 3.8), radius=0.16, height=0.8, segments=8))
-    kids.append(mesh("Flame", "Cone", M_FLAME, (-3.8, 4.65, 3.8), radius=0.09, height=0.3, segments=6))
-    kids.append(mesh("Candle", "Cylinder", M_CANDLE, (-3.35, 3.95, 4.1), radius=0.14, height=0.5, segments=8))
-    kids.append(mesh("Flame", "Cone", M_FLAME, (-3.35, 4.35, 4.1), radius=0.08, height=0.26, segments=6))
-    kids.append(mesh("ScaleBase", "Cylinder", M_COPPER, (3.6, 3.8, 4.0), radius=0.35, height=0.2, segments=10))
-    kids.append(mesh("ScalePost", "Cylinder", M_COPPER, (3.6, 4.3, 4.0), radius=0.06, height=1.0, segments=6))
-    kids.append(box("ScaleArm", (1.4, 0.08, 0.08), (3.6, 4.8, 4.0), M_COPPER))
-    kids.append(mesh("ScalePanLeft", "Cylinder", M_COPPER, (2.95, 4.5, 4.0), radius=0.3, height=0.06, segments=10))
-    kids.append(mesh("ScalePanRight", "Cylinder", M_COPPER, (4.25, 4.5, 4.0), radius=0.3, height=0.06, segments=10))
-    # The shelf on the back wall, above the counter, with decorative jars.
-    kids.append(box("BackShelf", (6.4, 0.25, 1.0), (0, 8.2, 13.4), M_WOOD_LIGHT))
-    kids.append(box("BackShelfHigh", (6.4, 0.25, 1.0), (0, 10.6, 13.4), M_WOOD_LIGHT))
+    kids.append(box("Counter", (9, 1.15, 1.1), (0, 0.575, 4.0), M_WOOD))
+    kids.append(box("CounterTop", (9.5, 0.16, 1.4), (0, 1.23, 4.0), M_WOOD_LIGHT))
+    for x in (-3.3, -1.1, 1.1, 3.3):
+        kids.append(box("CounterPanel", (1.8, 0.75, 0.06), (x, 0.58, 3.43), M_BEAM))
+    # Things on the counter: candles, a copper scale, a jar of sweets.
+    for x, z, h in ((-4.0, 3.9, 0.5), (-3.65, 4.15, 0.32)):
+        kids.append(mesh("Candle", "Cylinder", M_CANDLE, (x, 1.31 + h / 2, z), radius=0.09, height=h, segments=8))
+        kids.append(mesh("Flame", "Cone", M_FLAME, (x, 1.31 + h + 0.09, z), radius=0.05, height=0.17, segments=6))
+    kids.append(mesh("ScaleBase", "Cylinder", M_COPPER, (3.7, 1.37, 4.0), radius=0.22, height=0.12, segments=10))
+    kids.append(mesh("ScalePost", "Cylinder", M_COPPER, (3.7, 1.7, 4.0), radius=0.04, height=0.6, segments=6))
+    kids.append(box("ScaleArm", (0.9, 0.05, 0.05), (3.7, 2.0, 4.0), M_COPPER))
+    kids.append(mesh("ScalePanLeft", "Cylinder", M_COPPER, (3.28, 1.8, 4.0), radius=0.2, height=0.04, segments=10))
+    kids.append(mesh("ScalePanRight", "Cylinder", M_COPPER, (4.12, 1.8, 4.0), radius=0.2, height=0.04, segments=10))
+    kids.append(mesh("SweetJar", "Sphere", M_GLASS, (-2.9, 1.6, 4.1), radius=0.3, segments=12))
+    for i in range(4):
+        kids.append(mesh("Sweet", "Sphere", M_JARS[i], (-2.95 + (i % 2) * 0.14, 1.45 + (i // 2) * 0.13, 4.1), radius=0.09, segments=6))
+    # Shelves on the back wall above the door line, with decorative jars and bottles.
+    for y in (4.6, 6.2):
+        kids.append(box("BackShelf", (6.4, 0.18, 0.8), (0, y, 13.5), M_WOOD_LIGHT))
+        for x in (-3, 3):
+            kids.append(box("Bracket", (0.15, 0.5, 0.7), (x, y - 0.3, 13.5), M_BEAM))
     for i in range(6):
         x = -2.6 + i * 1.04
-        kids.append(mesh("Jar", "Cylinder" if i % 2 else "Sphere", M_JARS[i], (x, 8.8, 13.3), radius=0.38, height=0.9, segments=10))
-        kids.append(mesh("JarCork", "Cylinder", M_WOOD_LIGHT, (x, 9.35 if i % 2 else 9.2, 13.3), radius=0.16, height=0.2, segments=6))
-        kids.append(mesh("Bottle", "Capsule", M_JARS[(i + 3) % 6], (x + 0.2, 11.25, 13.3), radius=0.26, height=1.1, segments=8))
-    # Hanging herbs from the beams and a sign over the door.
-    for x, z in ((-7, 9.5), (-5, 9.8), (7.5, 2), (-8, -3)):
-        kids.append(mesh("Rope", "Cylinder", M_BEAM, (x, 12.6, z), radius=0.03, height=1.4, segments=4))
-        kids.append(mesh("Herbs", "Cone", M_LEAF, (x, 11.6, z), rot=(180, 0, 0), radius=0.45, height=1.0, segments=6))
-    kids.append(box("Sign", (3, 1, 0.2), (6, 8.2, 13.6), M_SIGN))
-    kids.append(mesh("SignPotion", "Sphere", M_JARS[0], (6, 8.2, 13.45), radius=0.38, segments=10))
-    # A stone hearth under the cauldron with a little fire.
-    for i in range(8):
-        a = i / 8 * math.tau
-        kids.append(mesh("HearthStone", "Sphere", M_STONE, (math.cos(a) * 2.1, 0.25, math.sin(a) * 2.1), radius=0.45, segments=5))
+        kids.append(mesh("Jar", "Cylinder" if i % 2 else "Sphere", M_JARS[i], (x, 5.05, 13.4), radius=0.3, height=0.7, segments=10))
+        kids.append(mesh("JarCork", "Cylinder", M_WOOD_LIGHT, (x, 5.5 if i % 2 else 5.38, 13.4), radius=0.12, height=0.16, segments=6))
+        kids.append(mesh("Bottle", "Capsule", M_JARS[(i + 3) % 6], (x + 0.15, 6.75, 13.4), radius=0.2, height=0.9, segments=8))
+    kids.append(box("Sign", (2.6, 0.8, 0.15), (6, 4.3, 13.6), M_SIGN))
+    kids.append(mesh("SignPotion", "Sphere", M_JARS[0], (6, 4.3, 13.48), radius=0.3, segments=10))
+    # Bunches of herbs hanging from the beams.
+    for x, z in ((-6, 9), (-3.5, 9), (3.5, 9), (-5, -9), (5, -9)):
+        kids.append(mesh("Rope", "Cylinder", M_BEAM, (x, 5.9, z), radius=0.02, height=1.0, segments=4))
+        kids.append(mesh("Herbs", "Cone", M_LEAF, (x, 5.1, z), rot=(180, 0, 0), radius=0.3, height=0.7, segments=6))
+    # Barrels and crates in the corners near the counter.
+    for x, z in ((-6.2, 4.6), (-7.1, 5.4), (6.6, 3.2)):
+        kids.append(mesh("Barrel", "Cylinder", M_WOOD, (x, 0.65, z), radius=0.5, height=1.3, segments=10))
+        kids.append(mesh("Hoop", "Torus", M_IRON_RIM, (x, 0.9, z), radius=0.5, tubeRadius=0.04, segments=14, rings=4))
+    kids.append(box("Crate", (1.0, 0.8, 1.0), (-6.6, 1.7, 4.9), M_WOOD_LIGHT, rot=(0, 20, 0)))
+    # The stone hearth ring around the cauldron's feet.
+    for i in range(10):
+        a = i / 10 * math.tau
+        kids.append(mesh("HearthStone", "Sphere", M_STONE, (math.cos(a) * 2.35, 0.12, math.sin(a) * 2.35), radius=0.3, segments=5))
     return obj("Shop", children=kids)
 
 
 def shelves():
-    """The two shelf units with the ingredients. Returns (scene objects, item ids in order)."""
+    """The two shelf units with the ingredients, left and right of the player. Returns (scene
+    objects, item ids in order)."""
     units, ids = [], []
     half = (len(INGREDIENTS) + 1) // 2
-    for side, x, yaw in ((0, -11.0, 90), (1, 11.0, -90)):
+    for side, x, yaw in ((0, -5.4, 90), (1, 5.4, -90)):
         kids = []
-        # Uprights and boards, laid along z.
-        for z in (-6.6, 1.6):
-            kids.append(box("Upright", (0.3, 8.2, 1.4), (0, 4.1, z), M_BEAM))
-        for y in (2.6, 4.8, 7.0):
-            kids.append(box("Board", (1.5, 0.22, 8.6), (0, y, -2.5), M_WOOD_LIGHT))
-        kids.append(box("Back", (0.1, 8.2, 8.6), (-0.65 if side == 0 else 0.65, 4.1, -2.5), M_WOOD))
+        sign = -1 if side == 0 else 1
+        for z in (-2.4, 2.4):
+            kids.append(box("Upright", (0.9, 3.9, 0.16), (0, 1.95, z), M_BEAM))
+        for y in (0.5, 1.45, 2.4, 3.35):
+            kids.append(box("Board", (0.9, 0.1, 4.9), (0, y, 0), M_WOOD_LIGHT))
+        kids.append(box("Back", (0.06, 3.9, 4.8), (sign * 0.45, 1.95, 0), M_WOOD))
+        kids.append(box("Crown", (1.1, 0.25, 5.1), (0, 3.95, 0), M_BEAM))
         part = INGREDIENTS[:half] if side == 0 else INGREDIENTS[half:]
         for i, entry in enumerate(part):
             row, col = i // 3, i % 3
-            y = 2.71 + row * 2.2
-            z = -5.2 + col * 2.7 + (0.6 if row == 2 else 0)
+            y = 0.55 + row * 0.95
+            z = (-1.5 + col * 1.5) * (1 if side == 1 else -1)
             kids.append(ingredient(entry, (0, y, z), yaw))
             ids.append("item_" + entry[0])
-        units.append(obj("Shelf" + ("Left" if side == 0 else "Right"), pos=(x, 0, 0), children=kids))
+        units.append(obj("Shelf" + ("Left" if side == 0 else "Right"), pos=(x, 0, -3.6), children=kids))
     return units, ids
 
 
@@ -430,8 +487,8 @@ def ingredient(entry, pos, yaw):
     item = comp("Item", "itemc_" + name,
                 data={"name": name, "sIcon": "Sprites/Ingredients/" + name, "rarity": rarity,
                       "effects": ["Data/Effects/" + e for e in effects]},
-                isStarter=starter, color=color, model=tpl(model), _selectScale=[1.3, 1.3, 1.3])
-    collider = comp("BoxCollider", center=[0, 0.6, 0], size=[1.6, 1.4, 1.6])
+                isStarter=starter, color=color, model=tpl(model), _selectScale=[1.25, 1.25, 1.25])
+    collider = comp("BoxCollider", center=[0, 0.35, 0], size=[0.9, 0.8, 1.2])
     return obj(name, pos=pos, rot=(0, yaw, 0), comps=[item, collider], layer=SELECT_LAYER, oid="item_" + name,
                children=[{"template": model, "name": "Model"}])
 
@@ -451,41 +508,89 @@ def particle(name, pid, lifetime, speed, size, color, rate, shape_kind="Cone", r
     return obj(name, rot=(-90, 0, 0), comps=[comp("ParticleSystem", pid, **fields), comp("ParticleRenderer")])
 
 
+def lathe_gltf(profile, segments):
+    """A glTF 2.0 mesh turning a profile of (radius, height) points about the Y axis, with the
+    normals of the profile's slopes; the data rides in a base64 URI."""
+    import base64
+    import struct
+    pos, nrm, idx = [], [], []
+    rings = len(profile)
+    for i, (r, y) in enumerate(profile):
+        a0 = profile[max(i - 1, 0)]
+        a1 = profile[min(i + 1, rings - 1)]
+        dr, dy = a1[0] - a0[0], a1[1] - a0[1]
+        ln = math.hypot(dr, dy) or 1
+        nr, ny = dy / ln, -dr / ln  # the profile runs outside-bottom -> rim -> inside: its right-hand side faces out
+        for k in range(segments + 1):
+            t = k / segments * math.tau
+            c, s_ = math.cos(t), math.sin(t)
+            pos += [r * c, y, r * s_]
+            nrm += [nr * c, ny, nr * s_]
+    for i in range(rings - 1):
+        for k in range(segments):
+            a_ = i * (segments + 1) + k
+            b_ = a_ + segments + 1
+            idx += [a_, b_, a_ + 1, a_ + 1, b_, b_ + 1]
+    pb = struct.pack("<%df" % len(pos), *pos)
+    nb = struct.pack("<%df" % len(nrm), *nrm)
+    ib = struct.pack("<%dI" % len(idx), *idx)
+    data = pb + nb + ib
+    xs, ys, zs = pos[0::3], pos[1::3], pos[2::3]
+    count = len(pos) // 3
+    return {
+        "asset": {"version": "2.0", "generator": "Tools/make_scene.py"},
+        "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1}, "indices": 2}]}],
+        "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(data).decode()}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": len(pb)},
+                        {"buffer": 0, "byteOffset": len(pb), "byteLength": len(nb)},
+                        {"buffer": 0, "byteOffset": len(pb) + len(nb), "byteLength": len(ib)}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
+                       "min": [min(xs), min(ys), min(zs)], "max": [max(xs), max(ys), max(zs)]},
+                      {"bufferView": 1, "componentType": 5126, "count": count, "type": "VEC3"},
+                      {"bufferView": 2, "componentType": 5125, "count": len(idx), "type": "SCALAR"}],
+    }
+
+
+# The pot: outside from the foot up to the lip, then down the inside to the bottom. The inside
+# widens upward so that the water picture (0.5..1.1 of 3.17 units across) fills it at each level.
+POT_PROFILE = [(0.0, 0.12), (0.8, 0.1), (1.35, 0.28), (1.72, 0.7), (1.84, 1.1), (1.8, 1.3), (1.92, 1.38), (2.0, 1.48),
+               (1.93, 1.6), (1.72, 1.61), (1.66, 1.48), (1.62, 1.3), (1.46, 0.85), (1.1, 0.45), (0.7, 0.22), (0.0, 0.16)]
+GLTF = {}
+
+
 def cauldron():
-    # The bowl: an iron pot widening upward, a thick rim, three stubby legs and two handles.
+    GLTF["Shop/Cauldron.gltf"] = lathe_gltf(POT_PROFILE, 28)
     body = [
-        mesh("Belly", "Sphere", M_IRON, (0, 1.0, 0), scale=(1, 0.62, 1), radius=2.45, segments=24, rings=12),
-        mesh("Rim", "Torus", M_IRON_RIM, (0, 1.62, 0), radius=2.25, tubeRadius=0.24, segments=28, rings=8),
-        mesh("Band", "Torus", M_COPPER, (0, 1.05, 0), radius=2.43, tubeRadius=0.09, segments=28, rings=6),
-        mesh("Deep", "Disc", M_LIQUID, (0, 0.15, 0), radius=1.5, segments=24),
+        obj("Pot", comps=[comp("MeshFilter", model="Shop/Cauldron"), comp("MeshRenderer", materials=[M_IRON])]),
+        mesh("Band", "Torus", M_COPPER, (0, 0.95, 0), radius=1.82, tubeRadius=0.07, segments=28, rings=6),
+        mesh("Deep", "Disc", M_LIQUID, (0, 0.18, 0), radius=0.8, segments=20),
     ]
     for i in range(3):
         a = i / 3 * math.tau + 0.5
-        body.append(mesh("Leg", "Cylinder", M_IRON, (math.cos(a) * 1.6, 0.2, math.sin(a) * 1.6), radius=0.3, height=0.7, segments=6))
-    for x in (-2.55, 2.55):
-        body.append(mesh("Handle", "Torus", M_IRON_RIM, (x, 1.45, 0), rot=(90, 0, 0), radius=0.32, tubeRadius=0.08, segments=12, rings=6))
-    # Fire under the pot.
-    for i in range(5):
-        a = i / 5 * math.tau
-        body.append(mesh("Flame", "Cone", M_FIRE, (math.cos(a) * 0.7, 0.2, math.sin(a) * 0.7), radius=0.35, height=0.9, segments=5))
-    body.append(mesh("Embers", "Sphere", M_EMBER, (0, 0.05, 0), scale=(1, 0.3, 1), radius=0.9, segments=8))
+        body.append(mesh("Leg", "Cylinder", M_IRON, (math.cos(a) * 1.25, 0.12, math.sin(a) * 1.25), radius=0.22, height=0.4, segments=6))
+    for x in (-2.0, 2.0):
+        body.append(mesh("Handle", "Torus", M_IRON_RIM, (x, 1.2, 0), rot=(90, 0, 0), radius=0.26, tubeRadius=0.06, segments=12, rings=6))
+    for i in range(6):
+        a = i / 6 * math.tau
+        body.append(mesh("Flame", "Cone", M_FIRE, (math.cos(a) * 1.7, 0.18, math.sin(a) * 1.7), radius=0.22, height=0.45, segments=5))
 
-    # The liquid surface: a spinning rigid body carrying the swirl picture (the picture is 5.12
-    # units wide; the holder makes it 3.6 at full scale over the 2.0 inner radius).
-    water = obj("WaterHolder", rot=(90, 0, 0), scale=0.7, children=[
-        obj("Water", oid="water", scale=0.8,
-            comps=[comp("SpriteRenderer", "waterc", sprite="Sprites/UI/Swirl", color="#3fd0c0", sortingOrder=1)])])
+    # The liquid surface: a spinning rigid body carrying the swirl picture (5.12 units wide,
+    # 3.17 in its holder; the cauldron scales it 0.5..1.1 with the water level).
+    water = obj("WaterHolder", rot=(90, 0, 0), scale=0.57, children=[
+        obj("Water", oid="water", comps=[comp("SpriteRenderer", "waterc", sprite="Sprites/UI/Swirl", color="#7ff0e0", sortingOrder=1)],
+            children=[mesh("Brew", "Disc", M_LIQUID, (0, 0, 0.02), rot=(-90, 0, 0), radius=2.5, segments=24)])])
     surface = obj("Surface", pos=(0, 0.8, 0), oid="surface",
                   comps=[comp("Rigidbody", mass=1, useGravity=False, angularDrag=1.2, maxAngularVelocity=12,
                               constraints=["FreezePosition", "FreezeRotationX", "FreezeRotationZ"])],
                   children=[water])
-    bubbles = obj("Bubbles", pos=(0, 1.3, 0), oid="bubbles",
+    bubbles = obj("Bubbles", pos=(0, 1.0, 0), oid="bubbles",
                   comps=[comp("Bubbles", "bubblesc", _psMainBubbles=ref("ps_main"), _psEmbers=ref("ps_embers"),
                               _psTinyBubbles=ref("ps_tiny"))],
                   children=[
-                      particle("MainBubbles", "ps_main", 1.4, 0.9, 0.45, [0.55, 0.95, 0.85, 1], 7, "Sphere", 1.3, 0, -0.1, 40, 0.0, (0.4, 1.2)),
-                      particle("Embers", "ps_embers", 2.0, 1.6, 0.14, [1, 0.8, 0.3, 1], 10, "Cone", 1.6, 25, -0.05, 60),
-                      particle("TinyBubbles", "ps_tiny", 0.9, 0.6, 0.16, [0.8, 1, 0.95, 1], 18, "Sphere", 1.6, 0, 0, 60),
+                      particle("MainBubbles", "ps_main", 1.2, 0.5, 0.28, [0.55, 0.95, 0.85, 1], 6, "Sphere", 0.9, 0, -0.1, 30, 0.0, (0.4, 1.2)),
+                      particle("Embers", "ps_embers", 1.8, 1.0, 0.08, [1, 0.8, 0.3, 1], 8, "Cone", 1.1, 25, -0.05, 50),
+                      particle("TinyBubbles", "ps_tiny", 0.8, 0.35, 0.1, [0.8, 1, 0.95, 1], 14, "Sphere", 1.1, 0, 0, 50),
                   ])
     potions = bottle_templates()
     fields = dict(surface=ref("surface"), mixTimer=6, _mixUI=ref("mixui"), _iFillMix=ref("mixfill"), _sWater=ref("waterc"),
@@ -493,12 +598,13 @@ def cauldron():
                   _danger=ref("danger"), _dangerHard=ref("dangerhard"), _potions=[tpl(p) for p in potions],
                   _selectScale=[1.04, 1.04, 1.04])
     return obj("Cauldron", pos=(0, 0, 0), oid="cauldron", layer=SELECT_LAYER,
-               comps=[comp("Cauldron", "cauldronc", **fields), comp("CapsuleCollider", center=[0, 1.1, 0], radius=2.5, height=2.4)],
+               comps=[comp("Cauldron", "cauldronc", **fields), comp("CapsuleCollider", center=[0, 0.8, 0], radius=1.9, height=1.7)],
                children=[obj("Body", children=body), surface, bubbles])
 
 
 def bottle_templates():
     found = sorted(p.name[: -len(".template.json")] for p in (RES / "Bottles").glob("*.template.json")) if (RES / "Bottles").exists() else []
+    found = [n for n in found if resource_exists("Bottles/" + n, [".template.json"])]
     if found:
         return ["Bottles/" + n for n in found]
     NOTES.append("no Bottles/*.template.json yet: the cauldron fills the stand-in Shop/Placeholder/Bottle")
@@ -520,7 +626,7 @@ def fx_templates():
 def book():
     """The open book on its lectern. Spread c shows the back of leaf c on the left and the front
     of leaf c + 1 on the right; each page shows an ingredient and its effects, in shelf order."""
-    W, D = 1.7, 2.2  # a leaf's width (from the spine) and depth
+    W, D = 0.72, 0.96  # a leaf's width (from the spine) and depth
     leaves = []
     count = (len(INGREDIENTS) + 1) // 2 + 1
     pages = []
@@ -531,23 +637,23 @@ def book():
     def page_content(entry, side):
         # Left pages face up at rest (0, 0, 0); right pages are the underside, flipped by the turn.
         rot = (90, 0, 0) if side == "left" else (-90, 180, 0)
-        y = 0.03 if side == "left" else -0.03
+        y = 0.014 if side == "left" else -0.014
         cx = -W / 2 if side == "left" else -W / 2
         kids = []
         if entry is None:
-            kids.append(obj("Mark", pos=(cx, y, 0.1), rot=rot, scale=0.2,
+            kids.append(obj("Mark", pos=(cx, y, 0.0), rot=rot, scale=0.09,
                             comps=[comp("SpriteRenderer", sprite="Sprites/UI/BookIcon", color="#c89a6a")]))
             return kids
         name, _, _, color, effects = entry
         flip = 1 if side == "left" else -1  # the right page's depth runs the other way before the turn
-        kids.append(obj("Glow", pos=(cx, y * 0.5, 0.35 * flip), rot=rot, scale=0.3,
+        kids.append(obj("Glow", pos=(cx, y * 0.5, 0.16 * flip), rot=rot, scale=0.11,
                         comps=[comp("SpriteRenderer", sprite="Sprites/UI/Circle", color=color + "55")]))
-        kids.append(obj("Ingredient", pos=(cx, y, 0.35 * flip), rot=rot, scale=0.2,
+        kids.append(obj("Ingredient", pos=(cx, y, 0.16 * flip), rot=rot, scale=0.085,
                         comps=[comp("SpriteRenderer", sprite="Sprites/Ingredients/" + name, sortingOrder=1)]))
         n = len(effects)
         for k, e in enumerate(effects):
-            off = (k - (n - 1) / 2) * 0.52
-            kids.append(obj("Effect", pos=(cx + off * (1 if side == "left" else -1), y, -0.62 * flip), rot=rot, scale=0.09,
+            off = (k - (n - 1) / 2) * 0.22
+            kids.append(obj("Effect", pos=(cx + off * (1 if side == "left" else -1), y, -0.27 * flip), rot=rot, scale=0.04,
                             comps=[comp("SpriteRenderer", sprite="Sprites/Effects/" + e, sortingOrder=1)]))
         return kids
 
@@ -557,34 +663,34 @@ def book():
     contents.setdefault(count - 1, []).append(("left", None))
     for i in range(count):
         rot = (0, 0, -2) if i == 0 else ((0, 0, -165) if i == 1 else (0, 0, -180))
-        kids = [box("Paper", (W, 0.04, D), (-W / 2, 0, 0), M_PAGE)]
+        kids = [box("Paper", (W, 0.016, D), (-W / 2, 0, 0), M_PAGE)]
         for side, entry in contents.get(i, []):
             kids += page_content(entry, side)
-        leaves.append(obj("Leaf%d" % i, pos=(0, 0.12 + 0.012 * i, 0), rot=rot, oid="leaf%d" % i, children=kids))
-    cover = [box("CoverLeft", (W + 0.15, 0.1, D + 0.2), (-W / 2 - 0.05, 0.05, 0), M_COVER),
-             box("CoverRight", (W + 0.15, 0.1, D + 0.2), (W / 2 + 0.05, 0.05, 0), M_COVER),
-             box("Spine", (0.25, 0.16, D + 0.2), (0, 0.05, 0), M_COVER)]
+        leaves.append(obj("Leaf%d" % i, pos=(0, 0.06 + 0.005 * i, 0), rot=rot, oid="leaf%d" % i, children=kids))
+    cover = [box("CoverLeft", (W + 0.06, 0.05, D + 0.08), (-W / 2 - 0.02, 0.025, 0), M_COVER),
+             box("CoverRight", (W + 0.06, 0.05, D + 0.08), (W / 2 + 0.02, 0.025, 0), M_COVER),
+             box("Spine", (0.1, 0.07, D + 0.08), (0, 0.03, 0), M_COVER)]
     book_fields = dict(pages=[ref("leaf%d" % i) for i in range(count)], canvas=ref("bookui"), bPrev=ref("bprev"), bNext=ref("bnext"),
                        _selectScale=[1.12, 1.12, 1.12])
-    bk = obj("Book", pos=(0, 4.35, 0), rot=(-18, 0, 0), oid="book", layer=SELECT_LAYER,
-             comps=[comp("Book", "bookc", **book_fields), comp("BoxCollider", center=[0, 0.2, 0], size=[3.8, 0.6, 2.6])],
+    bk = obj("Book", pos=(0, 1.62, 0), rot=(-20, 0, 0), oid="book", layer=SELECT_LAYER,
+             comps=[comp("Book", "bookc", **book_fields), comp("BoxCollider", center=[0, 0.1, 0], size=[1.6, 0.3, 1.1])],
              children=cover + leaves)
-    lectern = [box("Post", (0.5, 3.8, 0.5), (0, 1.9, 0), M_WOOD), box("Foot", (1.8, 0.25, 1.4), (0, 0.12, 0), M_BEAM),
-               box("Desk", (3.9, 0.2, 2.6), (0, 4.05, 0), M_WOOD_LIGHT, rot=(-18, 0, 0)), bk]
-    return obj("Lectern", pos=(4.6, 0, -2.6), rot=(0, -40, 0), children=lectern)
+    lectern = [box("Post", (0.22, 1.5, 0.22), (0, 0.75, 0), M_WOOD), box("Foot", (0.8, 0.12, 0.6), (0, 0.06, 0), M_BEAM),
+               box("Desk", (1.7, 0.08, 1.15), (0, 1.55, 0), M_WOOD_LIGHT, rot=(-20, 0, 0)), bk]
+    return obj("Lectern", pos=(2.7, 0, -2.9), rot=(0, -38, 0), children=lectern)
 
 
 # ---------------------------------------------------------------- the player
 def player():
     camera = obj("Camera", oid="camera",
-                 comps=[comp("Camera", "kpcamera", fieldOfView=66, nearClipPlane=0.3, farClipPlane=120, clearColor="#2a1a14", isMain=True),
+                 comps=[comp("Camera", "kpcamera", fieldOfView=55, nearClipPlane=0.1, farClipPlane=120, clearColor="#2a1a14", isMain=True),
                         comp("Cam", kpCamera=ref("kpcamera")), comp("AudioListener")])
-    character = obj("Character", pos=(0, 7.2, -7.5), rot=(14, 0, 0), comps=[comp("Character")], children=[camera])
-    spoon = obj("Spoon", pos=(2.9, 1.4, -1.2), rot=(0, 0, -28), oid="spoon", children=[
-        mesh("Handle", "Cylinder", M_WOOD_LIGHT, (0, 2.0, 0), radius=0.11, height=4.0, segments=8),
-        mesh("Bowl", "Sphere", M_WOOD_LIGHT, (0, 0.1, 0), scale=(1, 0.45, 1.3), radius=0.4, segments=10),
-        mesh("Knob", "Sphere", M_WOOD, (0, 4.05, 0), radius=0.18, segments=8)])
-    mix_pos = obj("SpoonMixPos", pos=(0.8, 1.0, -0.4), rot=(0, 0, 22), oid="spoonmix")
+    character = obj("Character", pos=(0, 4.2, -6.6), rot=(16, 0, 0), comps=[comp("Character")], children=[camera])
+    spoon = obj("Spoon", pos=(1.2, 0.8, -0.8), rot=(0, 0, -30), oid="spoon", children=[
+        mesh("Handle", "Cylinder", M_WOOD_LIGHT, (0, 1.2, 0), radius=0.06, height=2.4, segments=8),
+        mesh("Bowl", "Sphere", M_WOOD_LIGHT, (0, 0.05, 0), scale=(1, 0.45, 1.3), radius=0.22, segments=10),
+        mesh("Knob", "Sphere", M_WOOD, (0, 2.42, 0), radius=0.1, segments=8)])
+    mix_pos = obj("SpoonMixPos", pos=(0.5, 0.8, -0.3), rot=(0, 0, 20), oid="spoonmix")
     fields = dict(mask=[SELECT_LAYER], spoon=ref("spoon"), spoonMixPos=ref("spoonmix"), caulron=ref("cauldronc"))
     return obj("Player", comps=[comp("Player", "playerc", **fields)], children=[character, spoon, mix_pos])
 
@@ -823,12 +929,12 @@ def seller():
             mesh("Beard", "Cone", mat("Beard", "#f4f0ea"), (0, 3.9, -0.45), rot=(180, 0, 0), radius=0.55, height=1.2, segments=8),
             mesh("EyeL", "Sphere", mat("Eye", "#2a1a14"), (-0.28, 4.85, -0.72), radius=0.1, segments=6),
             mesh("EyeR", "Sphere", "Shop/Materials/Eye", (0.28, 4.85, -0.72), radius=0.1, segments=6)]
-    sell = obj("Seller", pos=(-2.6, 0, 6.2), rot=(0, 160, 0), comps=[comp("Animator", "seller", controller="Data/Animations/Seller")],
+    sell = obj("Seller", pos=(-1.6, 1.31, 4.0), rot=(0, 180, 0), scale=0.3, comps=[comp("Animator", "seller", controller="Data/Animations/Seller")],
                children=[obj("Body", children=body)])
     stall = [sell,
-             box("Crate", (1.6, 1.2, 1.6), (2.8, 4.3, 4.0), M_WOOD_LIGHT),
-             box("ShopSign", (3.2, 1.1, 0.2), (0, 6.2, 4.8), M_SIGN),
-             mesh("SignCoin", "Cylinder", M_GOLD, (0, 6.2, 4.65), rot=(90, 0, 0), radius=0.4, height=0.1, segments=12)]
+             box("Crate", (0.7, 0.5, 0.7), (1.6, 1.56, 4.0), M_WOOD_LIGHT),
+             box("ShopSign", (2.4, 0.8, 0.12), (0, 3.0, 4.4), M_SIGN),
+             mesh("SignCoin", "Cylinder", M_GOLD, (0, 3.0, 4.3), rot=(90, 0, 0), radius=0.3, height=0.06, segments=12)]
     return obj("ShopSet", oid="shopset", active=False, children=stall)
 
 
@@ -971,6 +1077,8 @@ def main():
     for name, fields in MATERIALS.items():
         files["Shop/Materials/%s.asset.json" % name] = {"type": "Material", "fields": fields}
     for rel, data in files.items():
+        write_json(rel, data)
+    for rel, data in GLTF.items():
         write_json(rel, data)
     # Stand-ins no longer needed go away.
     for stale in (RES / "Shop" / "Placeholder").glob("*.template.json") if (RES / "Shop" / "Placeholder").exists() else []:

@@ -27,6 +27,7 @@
 #include "Engine/Physics/Rigidbody.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Material.h"
+#include "Engine/Render/Mesh.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
@@ -65,6 +66,8 @@ TEST(SceneContentFiles, EveryFileLoads) {
             bool ok = false;
             if (rel.ends_with(".template.json")) {
                 ok = resources.Load<Template>(rel.substr(0, rel.size() - std::string(".template.json").size())) != nullptr;
+            } else if (rel.ends_with(".gltf")) {
+                ok = resources.Load<Mesh>(rel.substr(0, rel.size() - std::string(".gltf").size())) != nullptr;
             } else if (rel.ends_with(".asset.json")) {
                 ok = resources.LoadAsset(rel.substr(0, rel.size() - std::string(".asset.json").size()), Asset::StaticType()) != nullptr;
             } else {
