@@ -290,7 +290,13 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, stretch=Non
     return comp("RectTransform", **f)
 
 
+SLICED = {"Sprites/UI/Panel": "Data/UI/Panel", "Sprites/UI/Button": "Data/UI/Button"}
+
+
 def image(sprite=None, color="#ffffff", cid=None, raycast=False, **kw):
+    """An image; sliced ones use the nine-slice sprite assets of Data/UI so corners keep their round."""
+    if kw.get("type") == "Sliced" and sprite in SLICED:
+        sprite = SLICED[sprite]
     f = {"color": color, "raycastTarget": raycast}
     if sprite:
         f["sprite"] = sprite
@@ -763,8 +769,8 @@ def menu_picker():
 
 
 def menu_shop():
-    grid = ui("Products", SPR_ANCHOR_TOP, (0, -620), (1140, 1500), oid="shopcontent", pivot=(0.5, 1),
-              comps=[comp("GridLayoutGroup", cellSize=[350, 470], spacing=[30, 30], constraint="FixedColumnCount", constraintCount=3,
+    grid = ui("Products", SPR_ANCHOR_TOP, (0, -540), (1140, 1480), oid="shopcontent", pivot=(0.5, 1),
+              comps=[comp("GridLayoutGroup", cellSize=[262, 350], spacing=[20, 24], constraint="FixedColumnCount", constraintCount=4,
                           childAlignment="UpperCenter")])
     children = [
         dim(alpha="90"),
@@ -785,16 +791,16 @@ def menu_shop():
 
 def product_button():
     """The shop's product card: ingredient picture, and a buy button with the price."""
-    return ui("ProductButton", size=(350, 470), comps=[image("Sprites/UI/Panel", "#f6dfb8", type="Sliced"),
+    return ui("ProductButton", size=(262, 350), comps=[image("Sprites/UI/Panel", "#f6dfb8", type="Sliced"),
                                                      comp("BIngredient", iProduct=ref("product"), bBuy=ref("buy"), tPrice=ref("price"))],
               children=[
-                  ui("Glow", SPR_ANCHOR_TOP, (0, -150), (260, 260), comps=[image("Sprites/UI/Glow", "#ffffffa0")]),
-                  ui("Picture", SPR_ANCHOR_TOP, (0, -150), (230, 230), comps=[image("Sprites/Ingredients/Herb", cid="product", preserveAspect=True)]),
-                  ui("Buy", (0.5, 0), (0, 95), (300, 140), comps=[image("Sprites/UI/Button", GREEN, raycast=True, type="Sliced"),
+                  ui("Glow", SPR_ANCHOR_TOP, (0, -115), (210, 210), comps=[image("Sprites/UI/Glow", "#ffffffa0")]),
+                  ui("Picture", SPR_ANCHOR_TOP, (0, -115), (180, 180), comps=[image("Sprites/Ingredients/Herb", cid="product", preserveAspect=True)]),
+                  ui("Buy", (0.5, 0), (0, 72), (236, 116), comps=[image("Sprites/UI/Button", GREEN, raycast=True, type="Sliced"),
                                                                   comp("Button", "buy", pressedScale=0.92)],
-                     children=[ui("Coin", (0, 0.5), (55, 6), (80, 80), comps=[image("Sprites/UI/Coin")]),
-                               obj("Price", comps=[rect((0.5, 0.5), (35, 6), (200, 110)),
-                                                   comp("Text", "price", text="100", fontSize=70, alignment="MiddleCenter", color=CREAM,
+                     children=[ui("Coin", (0, 0.5), (44, 6), (64, 64), comps=[image("Sprites/UI/Coin")]),
+                               obj("Price", comps=[rect((0.5, 0.5), (28, 6), (160, 100)),
+                                                   comp("Text", "price", text="100", fontSize=58, alignment="MiddleCenter", color=CREAM,
                                                         outlineColor=OUTLINE, outlineWidth=5, raycastTarget=False)])]),
               ])
 
@@ -977,6 +983,12 @@ def animation_assets():
             "Data/Animations/Seller.asset.json": seller_ctl}
 
 
+def ui_sprite_assets():
+    """Nine-slice versions of the round interface pieces (96-unit pictures drawn at twice the size)."""
+    return {"Data/UI/Panel.asset.json": {"type": "Sprite", "fields": {"texture": "Sprites/UI/Panel", "border": [72, 72, 72, 72]}},
+            "Data/UI/Button.asset.json": {"type": "Sprite", "fields": {"texture": "Sprites/UI/Button", "border": [64, 72, 64, 64]}}}
+
+
 def config_asset():
     if not has_type("KPConfig"):
         return {}
@@ -1068,6 +1080,7 @@ def main():
     files.update(effect_assets())
     files.update(animation_assets())
     files.update(config_asset())
+    files.update(ui_sprite_assets())
     files["Shop/ProductButton.template.json"] = product_button()
     files.update(placeholder_templates())
     prune(scene["objects"], "Main")

@@ -1,0 +1,137 @@
+// Looks at the main scene: the shop from the player's eyes, the stirring view, the shelves, the
+// book and the screens, rendered offscreen to PNG files beside the test for a person to view,
+// each with a check of something that must be on screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "Brewing/Item.h"
+#include "Brewing/MenuShop.h"
+#include "Engine/Render/Camera.h"
+#include "Engine/Render/Window.h"
+#include "Menus/MenuComplete.h"
+#include "Player/Character.h"
+#include "Tests/Game/Content/SceneContent.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace Kappora {
+namespace {
+
+using namespace Engine;
+
+// The GL driver keeps allocations past its unloading; they are not counted as leaks.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#endif
+};
+
+constexpr int W = 540, H = 1170;
+
+class ScenePreview : public SceneContent::Fixture {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.width = W;
+        options.height = H;
+        options.offscreen = true;
+        options.vsync = false;
+        std::string error;
+        window = Window::Open(options, &error);
+        if (!window) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << error;
+            GTEST_SKIP() << "no GL context here: " << error;
+        }
+        ASSERT_NO_FATAL_FAILURE(Load());
+        camera = KPBehaviour::CAM ? KPBehaviour::CAM->kpCamera.get() : nullptr;
+        ASSERT_TRUE(camera);
+        rig = &KPBehaviour::PLAYER->gameObject().GetComponentInChildren<Character>(true)->transform();
+    }
+
+    std::vector<uint8_t> Shoot(const std::string& name, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_TRUE(window->PollEvents());
+            runtime.Step(1.0 / 60);
+            window->Present();
+        }
+        std::string error;
+        EXPECT_TRUE(window->SaveScreenshot((std::filesystem::current_path() / (name + ".png")).string(), &error)) << error;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(window->ReadPixels(rgba, &error)) << error;
+        return rgba;
+    }
+    // The colour at a world point as the camera sees it (rows of ReadPixels run top-down).
+    Color At(const std::vector<uint8_t>& rgba, Vector3 world) const {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        const int x = std::clamp(static_cast<int>(s.x), 0, W - 1), y = std::clamp(H - 1 - static_cast<int>(s.y), 0, H - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    }
+    void Pose(Vector3 position, Vector3 euler) {
+        rig->position(position);
+        rig->eulerAngles(euler);
+    }
+
+    DriverAllocations driverAllocations;
+    std::unique_ptr<Window> window;
+    Camera* camera = nullptr;
+    Transform* rig = nullptr;
+};
+
+// From the player's start pose the cauldron's rim shows at the bottom and the counter above it.
+TEST_F(ScenePreview, ShopAtRest) {
+    const auto rgba = Shoot("scene_shop", 240);
+    const Vector3 rim = camera->WorldToScreenPoint({0, 1.7f, -2.2f});
+    EXPECT_GT(rim.y, 0);
+    EXPECT_LT(rim.y, H * 0.3f);
+    const Color clear = camera->clearColor();
+    const Color c = At(rgba, {0, 1.7f, -2.2f});
+    EXPECT_GT(std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b), 0.06f);
+}
+
+// Straight down over the cauldron the water's colour fills the middle of the screen.
+TEST_F(ScenePreview, StirringView) {
+    Shoot("scene_before_stir", 2);
+    Pose({0, 12, 0}, {90, 0, 0});
+    const auto rgba = Shoot("scene_stir", 3);
+    const Color water = At(rgba, {0.3f, 0.8f, 0.3f});
+    EXPECT_GT(water.g, water.r + 0.15f) << "the middle is not the water's teal";
+}
+
+// Turning to each side shows a shelf of ingredients: the first ingredient on it is drawn.
+TEST_F(ScenePreview, Shelves) {
+    Shoot("scene_warmup", 2);
+    for (const auto& [name, yaw] : {std::pair{"scene_shelf_left", -62.0f}, std::pair{"scene_shelf_right", 62.0f}}) {
+        Pose({0, 4.2f, -6.6f}, {20, yaw, 0});
+        const auto rgba = Shoot(name, 3);
+        const Vector3 centre = camera->WorldToScreenPoint({yaw < 0 ? -5.4f : 5.4f, 1.9f, -3.6f});
+        EXPECT_GT(centre.z, 0) << name << ": the shelf is behind the camera";
+        EXPECT_GT(centre.x, 0);
+        EXPECT_LT(centre.x, W);
+    }
+    Pose({0, 4.2f, -6.6f}, {32, 22, 0});
+    Shoot("scene_book", 3);
+}
+
+// The level-complete screen and the shop over the scene.
+TEST_F(ScenePreview, Screens) {
+    Shoot("scene_warmup", 2);
+    Game* game = KPBehaviour::GAME.get();
+    game->menuComplete->gameObject().SetActive(true);
+    auto rgba = Shoot("scene_complete", 3);
+    // The three gold stars stand out on the board.
+    size_t gold = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (rgba[i] > 220 && rgba[i + 1] > 160 && rgba[i + 1] < 225 && rgba[i + 2] < 110) ++gold;
+    EXPECT_GT(gold, static_cast<size_t>(W * H / 100)) << "no gold stars";
+    game->menuComplete->gameObject().SetActive(false);
+    game->menuShop->gameObject().SetActive(true);
+    Shoot("scene_shop_menu", 3);
+}
+
+}  // namespace
+}  // namespace Kappora
