@@ -73,6 +73,7 @@ private:
     bool _quit = false;
     bool _mouseDown = false;
     bool _minimised = false;
+    bool _leakChecksPaused = false;
     int _timedSwaps = 0;
     double _swapSeconds = 0;
     std::map<int64_t, int> _fingers;

@@ -7,20 +7,8 @@
 #include <string>
 
 #include "Engine/Render/Window.h"
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace Engine::Testing {
-
-// The GL driver keeps allocations past its unloading; what it allocates while a window test runs
-// is not counted as a leak (address errors are still caught).
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 inline bool RunningInCi() {
     const char* ci = std::getenv("CI");
@@ -42,7 +30,6 @@ inline WindowOptions OffscreenOptions(int width, int height, bool openGLES = fal
 // Declares `window`, an offscreen window of the given size, or ends the test (fail in CI, skip
 // elsewhere) when no GL context can be made.
 #define OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, width, height, openGLES)                                      \
-    ::Engine::Testing::DriverAllocations window##DriverAllocations;                                          \
     std::string window##Error;                                                                               \
     auto window = ::Engine::Window::Open(::Engine::Testing::OffscreenOptions(width, height, openGLES), &window##Error); \
     if (!window) {                                                                                           \
