@@ -20,22 +20,11 @@
 #include "Engine/Scene/Template.h"
 #include "Engine/Tween/Tween.h"
 #include "Tests/Game/Content/ArtContent.h"
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace Kappora {
 namespace {
 
 using namespace Engine;
-
-// The GL driver keeps allocations past its unloading; they are not counted as leaks.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 constexpr int W = 540, H = 1170;
 constexpr Color Backdrop{0.36f, 0.24f, 0.18f, 1};
@@ -104,7 +93,6 @@ protected:
 
     Runtime runtime;
     Resources resources{Resources::DefaultRoot()};
-    DriverAllocations driverAllocations;
     std::unique_ptr<Window> window;
     Camera* camera = nullptr;
 };

@@ -28,10 +28,6 @@
 #include "Engine/Spline/SplinePath.h"
 #include "Framework/Map.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace Kappora {
 namespace {
 
@@ -310,14 +306,6 @@ TEST_F(MapsContent, TheMainSceneCountsExactlyThePackagedMaps) {
 
 // ------------------------------------------------------------------------------- the look
 
-// The GL driver keeps allocations past its unloading; they are not counted as leaks.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
-
 Engine::GameObject* Block(const char* name, Engine::Vector3 size, Engine::Vector3 position, const std::shared_ptr<Engine::Material>& m) {
     Engine::GameObject* o = Engine::GameObject::Create(name);
     o->transform().position(position);
@@ -402,7 +390,6 @@ TEST_F(MapsContent, EachMapShowsThroughTheDoorAndWindow) {
         options.offscreen = true;
         options.vsync = false;
         std::string error;
-        DriverAllocations driverAllocations;
         auto window = Engine::Window::Open(options, &error);
         if (!window) {
             const char* ci = std::getenv("CI");
