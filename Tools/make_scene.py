@@ -488,14 +488,15 @@ PLACEHOLDERS = {}
 def ingredient(entry, pos, yaw):
     name, rarity, starter, color, effects = entry
     model = model_ref(name)
+    shown = re.sub(r"(?<=[a-z])(?=[A-Z])", " ", name)  # "GoldenApple" -> "Golden Apple"
     if model.startswith("Shop/"):
         PLACEHOLDERS[name] = color
     item = comp("Item", "itemc_" + name,
-                data={"name": name, "sIcon": "Sprites/Ingredients/" + name, "rarity": rarity,
+                data={"name": shown, "sIcon": "Sprites/Ingredients/" + name, "rarity": rarity,
                       "effects": ["Data/Effects/" + e for e in effects]},
                 isStarter=starter, color=color, model=tpl(model), _selectScale=[1.25, 1.25, 1.25])
     collider = comp("BoxCollider", center=[0, 0.35, 0], size=[0.9, 0.8, 1.2])
-    return obj(name, pos=pos, rot=(0, yaw, 0), comps=[item, collider], layer=SELECT_LAYER, oid="item_" + name,
+    return obj(shown, pos=pos, rot=(0, yaw, 0), comps=[item, collider], layer=SELECT_LAYER, oid="item_" + name,
                children=[{"template": model, "name": "Model"}])
 
 
@@ -755,14 +756,13 @@ def menu_tutorial():
 
 
 def menu_picker():
-    card = panel("Card", (0.5, 0), (0, 430), (900, 430), children=[
-        label("Name", "Herb", SPR_ANCHOR_TOP, (0, -90), (820, 120), font=84, color=TEXT_DARK, outline=None, cid="pickername"),
-        ui("Stock", (0, 0), (200, 130), (300, 110), children=[
-            ui("Icon", (0, 0.5), (40, 0), (90, 90), comps=[image("Sprites/UI/Square", "#e8d3b0")]),
-            obj("Amount", comps=[rect((0.5, 0.5), (40, 0), (220, 110)),
-                                 comp("Text", "pickeramount", text="x5", fontSize=80, alignment="MiddleCenter", color=TEXT_DARK,
-                                      raycastTarget=False)])]),
-        button("Add", (1, 0), (-250, 140), (380, 200), GREEN, "ADD", font=96, bid="bpickeradd"),
+    card = panel("Card", (0.5, 0), (0, 600), (980, 440), children=[
+        label("Name", "Herb", SPR_ANCHOR_TOP, (0, -85), (900, 120), font=88, color=TEXT_DARK, outline=None, cid="pickername"),
+        label("StockLabel", "In stock", (0, 0), (230, 200), (360, 90), font=56, color="#8a6a50", outline=None),
+        obj("Amount", comps=[rect((0, 0), (230, 120), (360, 110)),
+                             comp("Text", "pickeramount", text="x5", fontSize=92, alignment="MiddleCenter", color=TEXT_DARK,
+                                  raycastTarget=False)]),
+        button("Add", (1, 0), (-260, 140), (400, 210), GREEN, "ADD", font=104, bid="bpickeradd"),
     ])
     fields = dict(tItemName=ref("pickername"), tTotalAmmount=ref("pickeramount"), bAdd=ref("bpickeradd"))
     return canvas("MenuItemPicker", 14, [comp("MenuItemPicker", "menupicker", **fields)], [card])

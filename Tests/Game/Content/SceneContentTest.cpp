@@ -172,7 +172,9 @@ TEST_F(MainScene, BrewingContentIsCompleteAndPlayableFromLevelOne) {
         EXPECT_TRUE(names.insert(item->data.name).second) << "names key the stock: they must be unique";
         EXPECT_EQ(item->gameObject().name(), item->data.name);
         ASSERT_TRUE(item->data.sIcon);
-        EXPECT_EQ(item->data.sIcon->path(), "Sprites/Ingredients/" + item->data.name);
+        std::string joined = item->data.name;  // pictures are named without the spaces of the shown name
+        std::erase(joined, ' ');
+        EXPECT_EQ(item->data.sIcon->path(), "Sprites/Ingredients/" + joined);
         EXPECT_TRUE(item->model);
         EXPECT_GE(item->data.effects.size(), 1u);
         EXPECT_LE(item->data.effects.size(), 3u);
@@ -214,6 +216,21 @@ TEST_F(MainScene, RunsItsFirstSecondsWithoutAnError) {
     EXPECT_TRUE(game->map());
     EXPECT_TRUE(game->menuGame->gameObject().activeSelf());
     EXPECT_FALSE(game->menuShop->gameObject().activeSelf());
+}
+
+// The in-game screen's countdown, once shown, plays through and starts stirring the cauldron.
+TEST_F(MainScene, CountdownStartsTheMix) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Game* game = Find<Game>();
+    Cauldron* cauldron = Find<Cauldron>();
+    ASSERT_TRUE(game && cauldron && game->menuGame->counter);
+    ASSERT_EQ(KPBehaviour::PLAYER->caulron.get(), cauldron);
+    game->menuGame->counter->SetActive(true);
+    Frames(60);
+    EXPECT_FALSE(cauldron->start()) << "the mix starts only at the end of the countdown";
+    Frames(180);
+    EXPECT_TRUE(cauldron->start());
 }
 
 }  // namespace
