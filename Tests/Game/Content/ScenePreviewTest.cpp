@@ -12,22 +12,11 @@
 #include "Menus/MenuComplete.h"
 #include "Player/Character.h"
 #include "Tests/Game/Content/SceneContent.h"
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace Kappora {
 namespace {
 
 using namespace Engine;
-
-// The GL driver keeps allocations past its unloading; they are not counted as leaks.
-struct DriverAllocations {
-#if defined(__SANITIZE_ADDRESS__)
-    DriverAllocations() { __lsan_disable(); }
-    ~DriverAllocations() { __lsan_enable(); }
-#endif
-};
 
 constexpr int W = 540, H = 1170;
 
@@ -76,7 +65,6 @@ protected:
         rig->eulerAngles(euler);
     }
 
-    DriverAllocations driverAllocations;
     std::unique_ptr<Window> window;
     Camera* camera = nullptr;
     Transform* rig = nullptr;
