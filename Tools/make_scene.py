@@ -260,7 +260,7 @@ M_COVER = mat("Cover", "#7a2e3a")
 M_RUG = mat("Rug", "#a8343a")
 M_RUG_EDGE = mat("RugEdge", "#e8b04a")
 M_GLASS = mat("Glass", "#bfe8f0", transparent=True, smoothness=0.9, flatShading=False)
-M_FIRE = mat("Fire", "#ff8a2e", emission="#ff6a1e", unlit=True)
+M_FIRE = mat("Fire", "#ff7a1e", unlit=True)
 M_EMBER = mat("Ember", "#ffd23c", emission="#ffb02e", unlit=True)
 M_STONE = mat("Stone", "#8a8290")
 M_LEAF = mat("Leaf", "#4f9a44")
@@ -580,7 +580,7 @@ def cauldron():
         body.append(mesh("Handle", "Torus", M_IRON_RIM, (x, 1.2, 0), rot=(90, 0, 0), radius=0.26, tubeRadius=0.06, segments=12, rings=6))
     for i in range(6):
         a = i / 6 * math.tau
-        body.append(mesh("Flame", "Cone", M_FIRE, (math.cos(a) * 1.7, 0.18, math.sin(a) * 1.7), radius=0.22, height=0.45, segments=5))
+        body.append(mesh("Flame", "Cone", M_FIRE, (math.cos(a) * 1.55, 0.15, math.sin(a) * 1.55), radius=0.16, height=0.34, segments=5))
 
     # The liquid surface: a spinning rigid body carrying the swirl picture (5.12 units wide,
     # 3.17 in its holder; the cauldron scales it 0.5..1.1 with the water level).
