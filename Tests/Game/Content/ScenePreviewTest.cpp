@@ -10,6 +10,7 @@
 #include "Engine/Render/Camera.h"
 #include "Engine/Render/Window.h"
 #include "Menus/MenuComplete.h"
+#include "Menus/MenuGame.h"
 #include "Player/Character.h"
 #include "Tests/Game/Content/SceneContent.h"
 
@@ -88,6 +89,14 @@ TEST_F(ScenePreview, StirringView) {
     const auto rgba = Shoot("scene_stir", 3);
     const Color water = At(rgba, {0.3f, 0.8f, 0.3f});
     EXPECT_GT(water.g, water.r + 0.15f) << "the middle is not the water's teal";
+
+    // The countdown's first number pops up in gold over the cauldron.
+    KPBehaviour::GAME->menuGame->counter->SetActive(true);
+    const auto counting = Shoot("scene_countdown", 20);
+    size_t gold = 0;
+    for (size_t i = 0; i + 3 < counting.size(); i += 4)
+        if (counting[i] > 220 && counting[i + 1] > 160 && counting[i + 1] < 225 && counting[i + 2] < 110) ++gold;
+    EXPECT_GT(gold, static_cast<size_t>(W * H / 200)) << "no countdown number";
 }
 
 // Turning to each side shows a shelf of ingredients: the first ingredient on it is drawn.
@@ -101,7 +110,7 @@ TEST_F(ScenePreview, Shelves) {
         EXPECT_GT(centre.x, 0);
         EXPECT_LT(centre.x, W);
     }
-    Pose({0, 4.2f, -6.6f}, {32, 22, 0});
+    Pose({2.0f, 2.6f, -4.2f}, {34, 28, 0});
     Shoot("scene_book", 3);
 }
 
