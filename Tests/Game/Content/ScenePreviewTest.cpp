@@ -126,8 +126,9 @@ TEST_F(ScenePreview, Screens) {
         if (rgba[i] > 220 && rgba[i + 1] > 160 && rgba[i + 1] < 225 && rgba[i + 2] < 110) ++gold;
     EXPECT_GT(gold, static_cast<size_t>(W * H / 100)) << "no gold stars";
     game->menuComplete->gameObject().SetActive(false);
-    game->menuShop->gameObject().SetActive(true);
-    Shoot("scene_shop_menu", 3);
+    game->menuShop->Display();  // the shop view with the seller's set behind the product grid
+    Shoot("scene_shop_menu", 30);
+    EXPECT_NEAR(rig->position().y, 7.4f, 0.01f);
 }
 
 }  // namespace
