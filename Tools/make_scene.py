@@ -5,7 +5,7 @@ Run from anywhere: python3 Tools/make_scene.py [--worktree]. Outputs:
   Src/Scenes/Main.scene.json               the shop, the cauldron, the player rig, every screen, the services
   Src/Resources/Data/Effects/*.asset.json  one Effect per kind and direction (icon, unlock level)
   Src/Resources/Data/Animations/*.json     the countdown clip and controller, the seller's bounce
-  Src/Resources/Data/KPConfigData          the services' settings
+  Src/Resources/KPConfigData               the services' settings
   Src/Resources/Shop/Materials/*           the shop's flat-shaded materials
   Src/Resources/Shop/*.template.json       the product button and stand-ins for content not yet packaged
 
@@ -705,7 +705,7 @@ def player():
 # ---------------------------------------------------------------- lights
 def lighting():
     sun = obj("Sun", rot=(52, -35, 0), comps=[comp("Light", color="#ffe2b8", intensity=1.05, ambientColor="#8a6a70", groundColor="#5a3824")])
-    settings = obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#3a2418", fogStart=26, fogEnd=70)])
+    settings = obj("RenderSettings", comps=[comp("RenderSettings", fog=True, fogColor="#3a2418", fogStart=45, fogEnd=120)])
     return [sun, settings]
 
 
@@ -902,7 +902,7 @@ def services():
                 label("Text", "No internet connection", size=(900, 400), font=80, color=TEXT_DARK, outline=None)])], oid="nointernet",
                 active=False)]
         kids.append(obj(type_name, comps=[comp(type_name, **extra)], children=children))
-    return obj("KPManager", comps=[comp("KPManager", kpConfig="Data/KPConfigData")], children=kids)
+    return obj("KPManager", comps=[comp("KPManager", kpConfig="KPConfigData")], children=kids)
 
 
 def registry(item_ids):
@@ -996,7 +996,7 @@ def config_asset():
               "BannerDisplayOnInit": False, "InterstitialInterval": 30, "RateBoxShow": False, "ABVersion": 1,
               "ABSamples": ["A", "B"], "InAppRemoveAds": "com.kappora.potionshop.removeads"}
     known = fields_of("KPConfig")
-    return {"Data/KPConfigData.asset.json": {"type": "KPConfig", "fields": {k: v for k, v in values.items() if k in known}}}
+    return {"KPConfigData.asset.json": {"type": "KPConfig", "fields": {k: v for k, v in values.items() if k in known}}}
 
 
 def placeholder_templates():
