@@ -1,0 +1,109 @@
+#include "Automation/StateDump.h"
+
+#include "Brewing/Cauldron.h"
+#include "Brewing/Effect.h"
+#include "Brewing/Item.h"
+#include "Brewing/ItemsHandler.h"
+#include "Brewing/MenuItemPicker.h"
+#include "Brewing/MenuShop.h"
+#include "Customers/Client.h"
+#include "Customers/ClientHandler.h"
+#include "Framework/CoinModule.h"
+#include "Framework/DataManager.h"
+#include "Framework/Game.h"
+#include "Framework/Map.h"
+#include "Menus/MenuComplete.h"
+#include "Menus/MenuGame.h"
+#include "Menus/MenuHome.h"
+#include "Menus/MenuLose.h"
+#include "Menus/MenuTutorial.h"
+#include "Menus/MenuWin.h"
+#include "Player/Player.h"
+
+namespace Kappora {
+namespace {
+
+Engine::OrderedJson EffectJson(const std::shared_ptr<Effect>& effect) {
+    if (!effect) return nullptr;
+    return {{"type", StateDump::EffectTypeName(static_cast<int>(effect->effectType))},
+            {"status", StateDump::EffectStatusName(static_cast<int>(effect->status))}};
+}
+
+template <typename M>
+void AddIfShown(Engine::OrderedJson& list, const Engine::Ref<M>& menu) {
+    if (menu && menu->gameObject().activeInHierarchy()) list.push_back(menu->gameObject().name());
+}
+
+}  // namespace
+
+const char* StateDump::StateName(int state) {
+    static const char* names[] = {"None", "Home", "Playing", "Lose", "Win"};
+    return state >= 0 && state < 5 ? names[state] : "Unknown";
+}
+
+const char* StateDump::EffectTypeName(int type) {
+    static const char* names[] = {"Agility", "Force", "Intelligence", "Vitality", "Fat", "Slim"};
+    return type >= 0 && type < 6 ? names[type] : "Unknown";
+}
+
+const char* StateDump::EffectStatusName(int status) {
+    static const char* names[] = {"None", "Negative", "Positive"};
+    return status >= 0 && status < 3 ? names[status] : "Unknown";
+}
+
+Engine::OrderedJson StateDump::Capture() {
+    Engine::OrderedJson out = Engine::OrderedJson::object();
+    const auto& game = KPBehaviour::GAME;
+    out["state"] = game ? StateName(static_cast<int>(game->state())) : nullptr;
+    out["level"] = KPBehaviour::DATAMANAGER ? Engine::OrderedJson(KPBehaviour::DATAMANAGER->GetLevel()) : nullptr;
+    out["coins"] = CoinModule::Total();
+
+    Engine::OrderedJson stocks = Engine::OrderedJson::object();
+    for (const auto& item : ItemsHandler::GetItems())
+        if (item) stocks[item->data.name] = item->GetAmount();
+    out["stocks"] = stocks;
+
+    const auto& player = KPBehaviour::PLAYER;
+    if (player && player->caulron) {
+        const Cauldron& cauldron = *player->caulron;
+        Engine::OrderedJson names = Engine::OrderedJson::array();
+        for (const auto& item : cauldron.ingredients())
+            if (item) names.push_back(item->data.name);
+        out["cauldron"] = {{"ingredients", names},
+                           {"water", cauldron.percentWater()},
+                           {"mixing", cauldron.start()},
+                           {"points", cauldron.points()}};
+    } else {
+        out["cauldron"] = nullptr;
+    }
+
+    const ClientHandler* queue = game && game->map() ? game->map()->clientHandler().get() : nullptr;
+    Engine::OrderedJson customer = nullptr;
+    if (queue && queue->current()) {
+        const Client& client = *queue->current();
+        static const char* states[] = {"Waiting", "Ordering", "Leaving"};
+        const int state = static_cast<int>(client.state());
+        Engine::OrderedJson wish = Engine::OrderedJson::array();
+        for (const auto& effect : client.desiredEffects) wish.push_back(EffectJson(effect));
+        customer = {{"name", client.gameObject().name()}, {"state", state >= 0 && state < 3 ? states[state] : "Unknown"}, {"wish", wish}};
+    }
+    out["customer"] = customer;
+    out["queue"] = queue ? static_cast<int>(queue->clients().size()) : 0;
+
+    Engine::OrderedJson menus = Engine::OrderedJson::array();
+    if (game) {
+        AddIfShown(menus, game->menuHome);
+        AddIfShown(menus, game->menuGame);
+        AddIfShown(menus, game->menuLose);
+        AddIfShown(menus, game->menuWin);
+        AddIfShown(menus, game->menuItemPicker);
+        AddIfShown(menus, game->menuShop);
+        AddIfShown(menus, game->menuComplete);
+        AddIfShown(menus, game->tutorial);
+    }
+    out["menus"] = menus;
+    out["selected"] = player && player->lastInteraction() ? Engine::OrderedJson(player->lastInteraction()->gameObject().name()) : nullptr;
+    return out;
+}
+
+}  // namespace Kappora

@@ -1,0 +1,17 @@
+#pragma once
+#include "Engine/Core/Type.h"
+
+namespace Kappora {
+
+// A JSON snapshot of the running game for --dump-state: the state machine, progress, coins,
+// stocks, cauldron, customers, visible menus and the player's selection. Reads only.
+class StateDump {
+public:
+    static Engine::OrderedJson Capture();
+
+    static const char* StateName(int state);
+    static const char* EffectTypeName(int type);
+    static const char* EffectStatusName(int status);
+};
+
+}  // namespace Kappora
