@@ -292,7 +292,10 @@ void Autoplayer::Decide() {
                 for (const auto& child : shop->_content->gameObject().children()) {
                     const BIngredient* product = child->GetComponent<BIngredient>();
                     if (!product || !product->item() || !product->bBuy || !Shown(product->bBuy.get())) continue;
+                    // Tops up what runs low among the ingredients owned; new ones only when rich.
                     const int amount = product->item()->GetAmount();
+                    const bool owned = amount > 0 || product->item()->isStarter;
+                    if (!owned && CoinModule::Total() < 10 * std::max(product->price(), 1)) continue;
                     if (amount >= LowStock || CoinModule::Total() < product->price()) continue;
                     ++_shopTaps;
                     Tap(*product->bBuy);
@@ -302,14 +305,23 @@ void Autoplayer::Decide() {
             }
             if (shop->bBack && Shown(shop->bBack.get())) {
                 Tap(*shop->bBack);
-                ++_levelsPlayed;
-                _wait = 5;
-                if (_levelsPlayed >= _levels) {
-                    _finished = true;
-                    Go(Phase::Done);
-                } else {
-                    Go(Phase::WaitOrder);
-                }
+                _wait = 2;
+                Go(Phase::LeaveShop);
+            }
+            return;
+        }
+        case Phase::LeaveShop: {
+            // The level counts once the shop has closed and the next one is on its way.
+            if (ObjectShown(game->menuShop)) {
+                if (timedOut) Go(Phase::Shop);
+                return;
+            }
+            ++_levelsPlayed;
+            if (_levelsPlayed >= _levels) {
+                _finished = true;
+                Go(Phase::Done);
+            } else {
+                Go(Phase::WaitOrder);
             }
             return;
         }

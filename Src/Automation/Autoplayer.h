@@ -29,7 +29,7 @@ public:
     void OnLateUpdate() override;
 
 private:
-    enum class Phase { Idle, WaitOrder, AimItem, AddItem, AimCauldron, TapMix, WaitMix, Stir, WaitComplete, Shop, Done };
+    enum class Phase { Idle, WaitOrder, AimItem, AddItem, AimCauldron, TapMix, WaitMix, Stir, WaitComplete, Shop, LeaveShop, Done };
 
     void Decide();
     void PlanIngredients();
