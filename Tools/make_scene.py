@@ -976,7 +976,7 @@ def animation_assets():
         "parameters": [{"name": "Buy", "type": "Trigger"}],
         "states": [{"name": "Idle", "clip": "Data/Animations/SellerIdle"}, {"name": "Buy", "clip": "Data/Animations/SellerBuy"}],
         "defaultState": "Idle",
-        "transitions": [{"from": "", "to": "Buy", "conditions": [{"parameter": "Buy"}], "canTransitionToSelf": True},
+        "transitions": [{"from": "*", "to": "Buy", "conditions": [{"parameter": "Buy"}], "canTransitionToSelf": True},
                         {"from": "Buy", "to": "Idle", "hasExitTime": True, "exitTime": 1}]}}
     return {"Data/Animations/CountdownClip.asset.json": countdown, "Data/Animations/Countdown.asset.json": controller,
             "Data/Animations/SellerIdle.asset.json": idle, "Data/Animations/SellerBuy.asset.json": buy,
