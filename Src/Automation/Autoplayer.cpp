@@ -73,6 +73,7 @@ void Autoplayer::Start(int levels) {
 void Autoplayer::Go(Phase phase) {
     _phase = phase;
     _phaseFrames = 0;
+    _reported = false;
 }
 
 void Autoplayer::Down(Engine::Vector2 at) { Engine::Runtime::Current().Service<Engine::PointerInput>().Inject({Engine::PointerEvent::Kind::Down, at, 0}); }
@@ -211,6 +212,7 @@ void Autoplayer::Decide() {
         case Phase::AddItem: {
             const auto& picker = game->menuItemPicker;
             if (cauldron.ingredients().size() > _ingredientsBefore) {
+                Engine::Log::Info("autoplay: added " + _plan[_next]->data.name);
                 ++_next;
                 Go(Phase::AimItem);
                 return;
@@ -277,6 +279,10 @@ void Autoplayer::Decide() {
                 return;
             }
             if (ObjectShown(complete) && Shown(complete->bNothanks.get())) {
+                if (!_reported)
+                    Engine::Log::Info("autoplay: took " + std::to_string(complete->incomes()) + " coins for " +
+                                      std::to_string(complete->starsNb()) + " stars");
+                _reported = true;
                 Tap(*complete->bNothanks);
                 _wait = 10;
             }
@@ -298,6 +304,7 @@ void Autoplayer::Decide() {
                     if (!owned && CoinModule::Total() < 10 * std::max(product->price(), 1)) continue;
                     if (amount >= LowStock || CoinModule::Total() < product->price()) continue;
                     ++_shopTaps;
+                    Engine::Log::Info("autoplay: bought " + product->item()->data.name + " for " + std::to_string(product->price()));
                     Tap(*product->bBuy);
                     _wait = 2;
                     return;

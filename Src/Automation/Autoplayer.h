@@ -60,6 +60,7 @@ private:
     bool _stirring = false;
     float _stirAngle = 0;
     int _shopTaps = 0;
+    bool _reported = false;  // the income of this level was logged
 };
 
 }  // namespace Kappora
