@@ -1,0 +1,115 @@
+// The whole game run headless through its command line: the built-in player plays levels, the
+// store keeps what they imply, and a restart continues from it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "Tests/EndToEnd/Program.h"
+
+namespace {
+
+using EndToEnd::RunProgram;
+using EndToEnd::TempDir;
+using nlohmann::json;
+
+json ReadJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return json::parse(in);
+}
+
+json Prefs(const TempDir& data) {
+    const auto run = RunProgram({"--data-dir", data.str(), "--print-prefs"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return json::parse(run.out);
+}
+
+// Runs headless with a fixed seed and returns the state dumped after the last frame.
+json Play(const TempDir& data, const std::vector<std::string>& extra, std::string* log = nullptr) {
+    const auto dump = data.path() / "state.json";
+    std::vector<std::string> args{"--headless", "--seed", "7", "--data-dir", data.str(), "--dump-state", dump.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto run = RunProgram(args, 60);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    if (log) *log = run.out + run.err;
+    return ReadJson(dump);
+}
+
+// What the player's log says it did: the incomes taken, the purchases and the ingredients used.
+struct Ledger {
+    int levels = 0;
+    int income = 0;
+    int spent = 0;
+    std::map<std::string, int> used, bought;
+    std::vector<std::string> errors;
+};
+
+Ledger Read(const std::string& log) {
+    Ledger ledger;
+    static const std::regex took(R"(autoplay: took (\d+) coins)"), bought(R"(autoplay: bought (.+) for (\d+))"),
+        added(R"(autoplay: added (.+))");
+    std::istringstream lines(log);
+    std::smatch m;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::regex_search(line, m, took)) ++ledger.levels, ledger.income += std::stoi(m[1]);
+        else if (std::regex_search(line, m, bought)) ++ledger.bought[m[1]], ledger.spent += std::stoi(m[2]);
+        else if (std::regex_search(line, m, added)) ++ledger.used[m[1]];
+        if (line.rfind("error", 0) == 0) ledger.errors.push_back(line);
+    }
+    return ledger;
+}
+
+TEST(Game, AFreshGameWaitsForTheFirstCustomersOrder) {
+    TempDir data;
+    const json state = Play(data, {"--frames", "300"});
+    EXPECT_EQ(state["state"], "Playing");
+    EXPECT_EQ(state["level"], 1);
+    EXPECT_EQ(state["coins"], 0);
+    EXPECT_EQ(state["cauldron"]["ingredients"].size(), 0u);
+    EXPECT_EQ(state["cauldron"]["mixing"], false);
+    EXPECT_EQ(state["customer"]["state"], "Ordering");
+    ASSERT_EQ(state["customer"]["wish"].size(), 3u);
+    for (const auto& effect : state["customer"]["wish"]) EXPECT_TRUE(effect["type"].is_string()) << state.dump(2);
+    EXPECT_GT(state["queue"], 0);
+    EXPECT_NE(std::find(state["menus"].begin(), state["menus"].end(), "MenuGame"), state["menus"].end()) << state["menus"];
+    int owned = 0;
+    for (const auto& [name, amount] : state["stocks"].items()) owned += amount.get<int>();
+    EXPECT_GT(owned, 0) << "the starter ingredients come with a stock";
+}
+
+TEST(Game, AutoplayedLevelsAreStoredAndARestartContinuesFromThem) {
+    constexpr int Levels = 3;
+    TempDir data;
+    const json start = Play(data, {"--frames", "1"});
+
+    std::string log;
+    const json end = Play(data, {"--autoplay", std::to_string(Levels), "--frames", "20000"}, &log);
+    const Ledger ledger = Read(log);
+    EXPECT_TRUE(ledger.errors.empty()) << ledger.errors.front();
+    ASSERT_EQ(ledger.levels, Levels) << log;
+    EXPECT_GT(ledger.income, 0) << "most potions win";
+
+    const json prefs = Prefs(data);
+    EXPECT_EQ(prefs["LEVEL1"], start["level"].get<int>() + Levels);
+    EXPECT_EQ(prefs["COINS"], start["coins"].get<int>() + ledger.income - ledger.spent);
+    EXPECT_EQ(end["coins"], prefs["COINS"]);
+    for (const auto& [name, amount] : start["stocks"].items()) {
+        const int expected = amount.get<int>() - (ledger.used.contains(name) ? ledger.used.at(name) : 0) +
+                             (ledger.bought.contains(name) ? ledger.bought.at(name) : 0);
+        EXPECT_EQ(end["stocks"][name], expected) << name;
+        if (prefs.contains("Item" + name)) EXPECT_EQ(prefs["Item" + name], expected) << name;
+        else EXPECT_EQ(expected, amount.get<int>()) << name << " changed but was not stored";
+    }
+
+    const json restarted = Play(data, {"--frames", "120"});
+    EXPECT_EQ(restarted["level"], prefs["LEVEL1"]);
+    EXPECT_EQ(restarted["coins"], prefs["COINS"]);
+    EXPECT_EQ(restarted["stocks"], end["stocks"]);
+    EXPECT_EQ(restarted["state"], "Playing");
+}
+
+}  // namespace
