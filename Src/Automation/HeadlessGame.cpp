@@ -1,0 +1,30 @@
+#include "Automation/HeadlessGame.h"
+
+#include "Engine/App/Program.h"
+#include "Engine/Audio/AudioSystem.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Data/StoreCommitter.h"
+#include "Engine/Scene/SceneFile.h"
+
+namespace Kappora {
+
+HeadlessGame::HeadlessGame(int width, int height) : _store(Engine::Store::InMemory()) {
+    // The same order as the program: the store, the runtime, resources, the screen, then the scene.
+    Engine::Store::Current(_store.get());
+    _runtime = std::make_unique<Engine::Runtime>();
+    _runtime->Service<Engine::StoreCommitter>();
+    _resources = std::make_unique<Engine::Resources>(Engine::Resources::DefaultRoot());
+    Engine::Screen::Size(width, height);
+    Engine::AudioSystem::UseSilentBackend();
+    _runtime->Service<Engine::AudioSystem>();
+    Engine::SceneFile::LoadScene(*_runtime, Engine::Program::ScenesDirectory() + "/Main.scene.json");
+}
+
+HeadlessGame::~HeadlessGame() {
+    _runtime->Quit();
+    _runtime.reset();
+    _resources.reset();
+    Engine::Store::Current(nullptr);
+}
+
+}  // namespace Kappora
