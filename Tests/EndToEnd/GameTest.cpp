@@ -112,4 +112,29 @@ TEST(Game, AutoplayedLevelsAreStoredAndARestartContinuesFromThem) {
     EXPECT_EQ(restarted["state"], "Playing");
 }
 
+bool Shows(const json& state, const std::string& menu) {
+    return std::find(state["menus"].begin(), state["menus"].end(), menu) != state["menus"].end();
+}
+
+TEST(Game, AScriptedVisitToTheShopAndBackLeavesTheLevelAsItWas) {
+    struct Case {
+        const char* script;
+        bool inShop;
+    };
+    for (const Case& c : {Case{R"([{"t": 1, "tap": "Shop"}])", true},
+                          Case{R"([{"t": 1, "tap": "Shop"}, {"t": 2, "tap": "Back"}])", false}}) {
+        TempDir data;
+        const auto script = data.path() / "script.json";
+        std::ofstream(script) << c.script;
+        const json state = Play(data, {"--script", script.string(), "--frames", "200"});
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(Shows(state, "MenuShop"), c.inShop) << state["menus"];
+        EXPECT_EQ(Shows(state, "MenuGame"), !c.inShop) << state["menus"];
+        EXPECT_EQ(state["state"], "Playing");
+        EXPECT_EQ(state["level"], 1);
+        EXPECT_EQ(state["coins"], 0);
+        EXPECT_EQ(state["customer"]["state"], "Ordering");
+    }
+}
+
 }  // namespace
