@@ -59,6 +59,20 @@ float Wrap(float degrees) {
     return degrees;
 }
 
+// True when the item carries an effect customers may order now that no ingredient in stock has.
+bool CarriesMissingEffect(const Item& item) {
+    const auto has = [](const Item& i, const Effect& wanted) {
+        return std::any_of(i.data.effects.begin(), i.data.effects.end(), [&](const auto& e) { return e && e->Equals(wanted); });
+    };
+    for (const auto& effect : ItemsHandler::GetEffects()) {
+        if (!effect || !has(item, *effect)) continue;
+        const auto items = ItemsHandler::GetItems();
+        if (std::none_of(items.begin(), items.end(), [&](const auto& i) { return i && i->GetAmount() > 0 && has(*i, *effect); }))
+            return true;
+    }
+    return false;
+}
+
 Engine::Vector2 Centre() { return {Engine::Screen::width() * 0.5f, Engine::Screen::height() * 0.5f}; }
 
 }  // namespace
@@ -139,6 +153,8 @@ void Autoplayer::PlanIngredients() {
         _plan.push_back(items[best]);
         std::erase_if(missing, [&](const auto& w) { return covers(*items[best], w); });
     }
+    if (!missing.empty())
+        Engine::Log::Info("autoplay: the stock cannot make " + std::to_string(missing.size()) + " of the wished effects");
     // Fill up to three with the most plentiful stock.
     while (_plan.size() < 3) {
         auto most = std::max_element(stock.begin(), stock.end());
@@ -301,7 +317,8 @@ void Autoplayer::Decide() {
                     // Tops up what runs low among the ingredients owned; new ones only when rich.
                     const int amount = product->item()->GetAmount();
                     const bool owned = amount > 0 || product->item()->isStarter;
-                    if (!owned && CoinModule::Total() < 10 * std::max(product->price(), 1)) continue;
+                    if (!owned && !CarriesMissingEffect(*product->item()) && CoinModule::Total() < 10 * std::max(product->price(), 1))
+                        continue;
                     if (amount >= LowStock || CoinModule::Total() < product->price()) continue;
                     ++_shopTaps;
                     Engine::Log::Info("autoplay: bought " + product->item()->data.name + " for " + std::to_string(product->price()));
