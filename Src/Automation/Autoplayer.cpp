@@ -107,7 +107,9 @@ bool Autoplayer::Shown(const Engine::Button* button) { return button && button->
 
 void Autoplayer::OnLateUpdate() {
     if (_phase == Phase::Idle || _phase == Phase::Done) return;
-    ++_phaseFrames;
+    if (++_phaseFrames == 3 * PhaseTimeout)
+        Engine::Log::Warning("autoplay: no progress for " + std::to_string(_phaseFrames / 60) + " s in step " +
+                             std::to_string(static_cast<int>(_phase)));
     if (_dragFrames > 0) {
         _dragAt += _dragStep;
         Move(_dragAt);
@@ -264,7 +266,6 @@ void Autoplayer::Decide() {
                 _stirAngle = 0;
                 const float radius = Engine::Screen::width() * 0.25f;
                 Down(Centre() + Engine::Vector2{radius, 0});
-                _stirring = true;
                 Go(Phase::Stir);
             }
             return;
@@ -274,7 +275,6 @@ void Autoplayer::Decide() {
             const Engine::Vector2 at = Centre() + radius * Engine::Vector2{std::cos(_stirAngle), std::sin(_stirAngle)};
             if (!cauldron.start()) {
                 Up(at);
-                _stirring = false;
                 Go(Phase::WaitComplete);
                 return;
             }

@@ -57,7 +57,6 @@ private:
     Engine::Vector2 _dragAt{0, 0};
     Engine::Vector2 _dragStep{0, 0};
     // Stirring.
-    bool _stirring = false;
     float _stirAngle = 0;
     int _shopTaps = 0;
     bool _reported = false;  // the income of this level was logged
