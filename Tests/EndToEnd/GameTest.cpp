@@ -46,6 +46,8 @@ struct Ledger {
     int spent = 0;
     std::map<std::string, int> used, bought;
     std::vector<std::string> errors;
+    // The first fault, for the failure message.
+    std::string first() const { return errors.empty() ? "" : errors.front(); }
 };
 
 Ledger Read(const std::string& log) {
@@ -58,7 +60,9 @@ Ledger Read(const std::string& log) {
         if (std::regex_search(line, m, took)) ++ledger.levels, ledger.income += std::stoi(m[1]);
         else if (std::regex_search(line, m, bought)) ++ledger.bought[m[1]], ledger.spent += std::stoi(m[2]);
         else if (std::regex_search(line, m, added)) ++ledger.used[m[1]];
-        if (line.rfind("error", 0) == 0) ledger.errors.push_back(line);
+        // Errors of any kind, and the player's own warnings (an object it could not aim at, a step
+        // that made no progress), are faults.
+        if (line.rfind("error", 0) == 0 || line.rfind("warning: autoplay", 0) == 0) ledger.errors.push_back(line);
     }
     return ledger;
 }
@@ -89,9 +93,10 @@ TEST(Game, AutoplayedLevelsAreStoredAndARestartContinuesFromThem) {
     std::string log;
     const json end = Play(data, {"--autoplay", std::to_string(Levels), "--frames", "20000"}, &log);
     const Ledger ledger = Read(log);
-    EXPECT_TRUE(ledger.errors.empty()) << ledger.errors.front();
+    EXPECT_TRUE(ledger.errors.empty()) << ledger.first();
     ASSERT_EQ(ledger.levels, Levels) << log;
     EXPECT_GT(ledger.income, 0) << "most potions win";
+    EXPECT_EQ(log.find("cannot make"), std::string::npos) << "the shop visits keep every wish makeable";
 
     const json prefs = Prefs(data);
     EXPECT_EQ(prefs["LEVEL1"], start["level"].get<int>() + Levels);
