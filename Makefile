@@ -16,7 +16,7 @@ build-play: deps
 	@cmake --build $(PLAY_DIR) -j $(JOBS) --target potionshop
 
 play: build-play
-	$(PLAY_DIR)/potionshop $(ARGS)
+	$(PLAY_DIR)/Src/potionshop $(ARGS)
 
 build-test: deps
 	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPOTIONSHOP_SANITIZE=ON >/dev/null
