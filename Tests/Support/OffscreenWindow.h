@@ -3,10 +3,15 @@
 // context a test fails in CI (CI=true) and is skipped elsewhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "Engine/Core/Math.h"
 #include "Engine/Render/Window.h"
+#include "Engine/Scene/Runtime.h"
 
 namespace Engine::Testing {
 
@@ -23,6 +28,29 @@ inline WindowOptions OffscreenOptions(int width, int height, bool openGLES = fal
     options.vsync = false;
     options.openGLES = openGLES;
     return options;
+}
+
+// Steps some frames, writes the last one as <name>.png in the working folder (to look at) and
+// returns its pixels, RGBA with the top row first.
+inline std::vector<uint8_t> Shoot(Runtime& runtime, Window& window, const std::string& name, int frames = 3) {
+    for (int i = 0; i < frames; ++i) {
+        EXPECT_TRUE(window.PollEvents());
+        runtime.Step(1.0 / 60);
+        window.Present();
+    }
+    std::string error;
+    EXPECT_TRUE(window.SaveScreenshot((std::filesystem::current_path() / (name + ".png")).string(), &error)) << error;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(window.ReadPixels(rgba, &error)) << error;
+    return rgba;
+}
+
+// The colour at a screen point (pixels, bottom-left origin) of such a picture.
+inline Color PixelAt(const std::vector<uint8_t>& rgba, int width, int height, Vector3 screen) {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+    const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
 }
 
 }  // namespace Engine::Testing

@@ -21,6 +21,8 @@
 #include "Engine/Tween/Tween.h"
 #include "Tests/Game/Content/ArtContent.h"
 
+#include "Tests/Support/OffscreenWindow.h"
+
 namespace Kappora {
 namespace {
 
@@ -69,26 +71,12 @@ protected:
     }
 
     // Steps a few frames, writes the picture and returns its pixels.
-    std::vector<uint8_t> Shoot(const std::string& name, int frames = 3) {
-        for (int i = 0; i < frames; ++i) {
-            EXPECT_TRUE(window->PollEvents());
-            runtime.Step(1.0 / 60);
-            window->Present();
-        }
-        std::string error;
-        EXPECT_TRUE(window->SaveScreenshot((std::filesystem::current_path() / (name + ".png")).string(), &error)) << error;
-        std::vector<uint8_t> rgba;
-        EXPECT_TRUE(window->ReadPixels(rgba, &error)) << error;
-        return rgba;
-    }
+    std::vector<uint8_t> Shoot(const std::string& name, int frames = 3) { return Testing::Shoot(runtime, *window, name, frames); }
 
     // True when the pixel at a world point is not the backdrop.
     bool Drawn(const std::vector<uint8_t>& rgba, Vector3 world) const {
-        const Vector3 s = camera->WorldToScreenPoint(world);
-        const int x = std::clamp(static_cast<int>(s.x), 0, W - 1), y = std::clamp(H - 1 - static_cast<int>(s.y), 0, H - 1);
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
-        const float d = std::abs(p[0] / 255.0f - Backdrop.r) + std::abs(p[1] / 255.0f - Backdrop.g) + std::abs(p[2] / 255.0f - Backdrop.b);
-        return d > 0.06f;
+        const Color c = Testing::PixelAt(rgba, W, H, camera->WorldToScreenPoint(world));
+        return std::abs(c.r - Backdrop.r) + std::abs(c.g - Backdrop.g) + std::abs(c.b - Backdrop.b) > 0.06f;
     }
 
     Runtime runtime;

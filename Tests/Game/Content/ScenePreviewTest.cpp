@@ -14,6 +14,8 @@
 #include "Player/Character.h"
 #include "Tests/Game/Content/SceneContent.h"
 
+#include "Tests/Support/OffscreenWindow.h"
+
 namespace Kappora {
 namespace {
 
@@ -42,24 +44,10 @@ protected:
         rig = &KPBehaviour::PLAYER->gameObject().GetComponentInChildren<Character>(true)->transform();
     }
 
-    std::vector<uint8_t> Shoot(const std::string& name, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            EXPECT_TRUE(window->PollEvents());
-            runtime.Step(1.0 / 60);
-            window->Present();
-        }
-        std::string error;
-        EXPECT_TRUE(window->SaveScreenshot((std::filesystem::current_path() / (name + ".png")).string(), &error)) << error;
-        std::vector<uint8_t> rgba;
-        EXPECT_TRUE(window->ReadPixels(rgba, &error)) << error;
-        return rgba;
-    }
+    std::vector<uint8_t> Shoot(const std::string& name, int frames) { return Engine::Testing::Shoot(runtime, *window, name, frames); }
     // The colour at a world point as the camera sees it (rows of ReadPixels run top-down).
     Color At(const std::vector<uint8_t>& rgba, Vector3 world) const {
-        const Vector3 s = camera->WorldToScreenPoint(world);
-        const int x = std::clamp(static_cast<int>(s.x), 0, W - 1), y = std::clamp(H - 1 - static_cast<int>(s.y), 0, H - 1);
-        const uint8_t* p = &rgba[(static_cast<size_t>(y) * W + x) * 4];
-        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+        return Engine::Testing::PixelAt(rgba, W, H, camera->WorldToScreenPoint(world));
     }
     void Pose(Vector3 position, Vector3 euler) {
         rig->position(position);
