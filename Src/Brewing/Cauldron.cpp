@@ -8,12 +8,7 @@
 #include "Brewing/FxHandler.h"
 #include "Brewing/Item.h"
 #include "Brewing/Potion.h"
-// The customer being served: its wish (desiredEffects), HideUI() and GetPotion(potion, verdict,
-// effects). Served as soon as the customer type is part of the game.
-#if __has_include("Customers/Client.h")
 #include "Customers/Client.h"
-#define KAPPORA_HAS_CLIENT 1
-#endif
 #include "Customers/ClientHandler.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Input/PanGesture.h"
@@ -60,6 +55,12 @@ void SetShown(const Engine::Ref<Engine::GameObject>& object, bool shown) {
     if (object && object->activeSelf() != shown) object->SetActive(shown);
 }
 Engine::Color LerpColor(const Engine::Color& a, const Engine::Color& b, float t) { return Engine::Color::Lerp(a, b, Engine::Math::Clamp01(t)); }
+
+// The customer being served: the front of the live map's queue, if there is one.
+Client* ServedClient() {
+    if (!KPBehaviour::GAME || !KPBehaviour::GAME->map() || !KPBehaviour::GAME->map()->clientHandler()) return nullptr;
+    return KPBehaviour::GAME->map()->clientHandler()->current().get();
+}
 }  // namespace
 
 // ---- The rules ----
@@ -281,10 +282,7 @@ void Cauldron::StartMixing() {
     _mixColor = count > 0 ? sum * (1.0f / count) : sum;
     _mixColor.a = _baseColor.a;
     if (_bubbles) SetShown(Engine::Ref<Engine::GameObject>(&_bubbles->gameObject()), true);
-#ifdef KAPPORA_HAS_CLIENT
-    if (GAME && GAME->map() && GAME->map()->clientHandler() && GAME->map()->clientHandler()->current())
-        GAME->map()->clientHandler()->current()->HideUI();
-#endif
+    if (Client* client = ServedClient()) client->HideUI();
     SetShown(_limitParent, true);
     if (_firstMixing) Show2ndTuto();
     if (_iFillMix) {
@@ -408,21 +406,11 @@ void Cauldron::CalculPoints(Engine::Ref<Potion> potion) {
     for (const auto& item : _ingredients)
         if (item) mix.insert(mix.end(), item->data.effects.begin(), item->data.effects.end());
     std::vector<std::shared_ptr<Effect>> desired;
-#ifdef KAPPORA_HAS_CLIENT
-    if (GAME && GAME->map() && GAME->map()->clientHandler() && GAME->map()->clientHandler()->current())
-        desired = GAME->map()->clientHandler()->current()->desiredEffects;
-#endif
+    if (Client* client = ServedClient()) desired = client->desiredEffects;
     Score score = CalculScore(desired, std::move(mix), _points, _percentWater);
     _points = static_cast<float>(std::max(score.stars, 0));
     InvokeCallback(1.5f, [potion, status = score.status, effects = std::move(score.remaining)] {
-#ifdef KAPPORA_HAS_CLIENT
-        if (GAME && GAME->map() && GAME->map()->clientHandler() && GAME->map()->clientHandler()->current())
-            GAME->map()->clientHandler()->current()->GetPotion(potion, status, effects);
-#else
-        (void)potion;
-        (void)status;
-        (void)effects;
-#endif
+        if (Client* client = ServedClient()) client->GetPotion(potion, status, effects);
     });
 }
 
