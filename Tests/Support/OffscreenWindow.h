@@ -55,12 +55,19 @@ inline Color PixelAt(const std::vector<uint8_t>& rgba, int width, int height, Ve
 
 }  // namespace Engine::Testing
 
-// Declares `window`, an offscreen window of the given size, or ends the test (fail in CI, skip
-// elsewhere) when no GL context can be made.
-#define OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, width, height, openGLES)                                      \
-    std::string window##Error;                                                                               \
-    auto window = ::Engine::Window::Open(::Engine::Testing::OffscreenOptions(width, height, openGLES), &window##Error); \
-    if (!window) {                                                                                           \
-        if (::Engine::Testing::RunningInCi()) FAIL() << "no GL context in CI: " << window##Error;             \
-        GTEST_SKIP() << "no GL context here: " << window##Error;                                             \
-    }
+// Puts an offscreen window of the given size into `target` (a std::unique_ptr<Engine::Window>), or
+// ends the test (fail in CI, skip elsewhere) when no GL context can be made.
+#define ASSIGN_OFFSCREEN_WINDOW_OR_SKIP(target, width, height, openGLES)                                    \
+    do {                                                                                                      \
+        std::string openError;                                                                                \
+        target = ::Engine::Window::Open(::Engine::Testing::OffscreenOptions(width, height, openGLES), &openError); \
+        if (!target) {                                                                                        \
+            if (::Engine::Testing::RunningInCi()) FAIL() << "no GL context in CI: " << openError;              \
+            GTEST_SKIP() << "no GL context here: " << openError;                                              \
+        }                                                                                                     \
+    } while (false)
+
+// Declares `window`, an offscreen window of the given size, or ends the test as above.
+#define OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, width, height, openGLES) \
+    std::unique_ptr<::Engine::Window> window;                          \
+    ASSIGN_OFFSCREEN_WINDOW_OR_SKIP(window, width, height, openGLES)

@@ -34,18 +34,7 @@ constexpr Color Backdrop{0.36f, 0.24f, 0.18f, 1};
 class ArtPreview : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.width = W;
-        options.height = H;
-        options.offscreen = true;
-        options.vsync = false;
-        std::string error;
-        window = Window::Open(options, &error);
-        if (!window) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << error;
-            GTEST_SKIP() << "no GL context here: " << error;
-        }
+        ASSIGN_OFFSCREEN_WINDOW_OR_SKIP(window, W, H, false);
         GameObject* sun = GameObject::Create("Light");
         sun->transform().localEulerAngles({50, -35, 0});
         Light* light = sun->AddComponent<Light>();

@@ -26,18 +26,7 @@ constexpr int W = 540, H = 1170;
 class ScenePreview : public SceneContent::Fixture {
 protected:
     void SetUp() override {
-        WindowOptions options;
-        options.width = W;
-        options.height = H;
-        options.offscreen = true;
-        options.vsync = false;
-        std::string error;
-        window = Window::Open(options, &error);
-        if (!window) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true") FAIL() << "no GL context in CI: " << error;
-            GTEST_SKIP() << "no GL context here: " << error;
-        }
+        ASSIGN_OFFSCREEN_WINDOW_OR_SKIP(window, W, H, false);
         ASSERT_NO_FATAL_FAILURE(Load());
         camera = KPBehaviour::CAM ? KPBehaviour::CAM->kpCamera.get() : nullptr;
         ASSERT_TRUE(camera);
