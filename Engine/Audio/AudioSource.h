@@ -49,6 +49,8 @@ class AudioSource : public Behaviour {
     void UnPause();
     // Some play of this source is running (not paused).
     bool isPlaying() const;
+    // How many plays (the Play and every one-shot) are running or paused.
+    size_t playCount() const { return _voices.size(); }
     // Seconds into the clip started by Play (wrapping when it loops); 0 when it is not playing.
     float time() const;
     // The gain applied to the Play sound in the last frame: volume, mute and distance together.
