@@ -4,10 +4,13 @@
 #include "Engine/Data/Prefs.h"
 #include "Engine/Scene/Runtime.h"
 #include "GameUtils/AdsManager.h"
+#include "GameUtils/I18nManager.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/NoInternetManager.h"
 #include "GameUtils/SettingManager.h"
+#include "GameUtils/SoundManager.h"
+#include "GameUtils/VibrationManager.h"
 
 namespace Kappora::GameUtils {
 
@@ -33,14 +36,17 @@ void KPManager::OnCreate() {
 }
 
 void KPManager::CollectManagers() {
-    // The services of later work (A/B testing, analytics, social, consent, localisation,
-    // attribution, notifications, rate popup, requests, sound, vibration) join this list as they
-    // arrive; until then their properties stay empty.
+    // The services of later work (A/B testing, analytics, social, consent, attribution,
+    // notifications, rate popup, requests) join this list as they arrive; until then their
+    // properties stay empty.
     _adsManager = Engine::Ref<AdsManager>(GetComponentInChildren<AdsManager>());
     _inAppManager = Engine::Ref<InAppManager>(GetComponentInChildren<InAppManager>());
     _noInternetManager = Engine::Ref<NoInternetManager>(GetComponentInChildren<NoInternetManager>());
     _settingManager = Engine::Ref<SettingManager>(GetComponentInChildren<SettingManager>(true));  // its panel starts hidden
     _dataManager = Engine::Ref<KPDataManager>(GetComponentInChildren<KPDataManager>());
+    _i18nManager = Engine::Ref<I18nManager>(GetComponentInChildren<I18nManager>());
+    _soundManager = Engine::Ref<SoundManager>(GetComponentInChildren<SoundManager>());
+    _vibrationManager = Engine::Ref<VibrationManager>(GetComponentInChildren<VibrationManager>());
 }
 
 void KPManager::Increment(const std::string& rawKey) { Engine::Prefs::SetInt(rawKey, Engine::Prefs::GetInt(rawKey, 0) + 1); }
