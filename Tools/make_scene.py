@@ -899,10 +899,22 @@ def services():
         children = []
         if type_name == "NoInternetManager":
             children = [canvas("NoInternet", 90, None, [dim(alpha="d0"), panel("Board", size=(1000, 700), children=[
-                label("Text", "No internet connection", size=(900, 400), font=80, color=TEXT_DARK, outline=None)])], oid="nointernet",
-                active=False)]
+                i18n_label("Title", "NOINTERNET_TITLE", pos=(0, 190), size=(900, 160), font=80, color=TEXT_DARK, outline=None),
+                i18n_label("Text", "NOINTERNET_TEXT", pos=(0, -70), size=(880, 360), font=56, color=TEXT_DARK, outline=None)])],
+                oid="nointernet", active=False)]
+        if type_name == "I18nManager":
+            extra = {"i18NResourcesManager": {"ref": "i18nresources", "component": "I18nResourcesManager"}}
+            children = [obj("I18nResourcesManager", oid="i18nresources", comps=[comp("I18nResourcesManager")])]
         kids.append(obj(type_name, comps=[comp(type_name, **extra)], children=children))
     return obj("KPManager", comps=[comp("KPManager", kpConfig="KPConfigData")], children=kids)
+
+
+def i18n_label(name, key, **kw):
+    """A label whose text is a translation key, shown in the player's language."""
+    node = label(name, key, **kw)
+    if has_type("I18nElement"):
+        node["components"].append(comp("I18nElement"))
+    return node
 
 
 def registry(item_ids):
