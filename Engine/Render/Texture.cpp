@@ -43,6 +43,13 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     return true;
 }
 
+bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
+    if (_width == 0 || rgba.size() != _pixels.size()) return false;
+    _pixels.swap(rgba);
+    _dirty = true;
+    return true;
+}
+
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
     const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];

@@ -28,6 +28,9 @@ class Texture final : public Asset {
     const std::vector<uint8_t>& pixels() const { return _pixels; }
     // Replaces the pixels (same rule as FromPixels); the GPU copy is refreshed on next use.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Exchanges the pixels with rgba, which must hold as many pixels as the texture (false and
+    // nothing changed otherwise); for pictures replaced every frame without reallocating.
+    bool SwapPixels(std::vector<uint8_t>& rgba);
     // The colour of the pixel at column x, row y counted from the top.
     Color GetPixel(int x, int y) const;
 
