@@ -11,6 +11,9 @@ target_include_directories(potionshop_options INTERFACE ${PROJECT_SOURCE_DIR} ${
 if(POTIONSHOP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Every test program carries all the libraries whole (see potionshop_link_all); linked without
+  # position-independent relocations and with compressed debug sections, each is under half the size.
+  add_link_options(-no-pie -Wl,--compress-debug-sections=zlib)
 endif()
 
 find_package(PkgConfig REQUIRED)
