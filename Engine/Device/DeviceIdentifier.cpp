@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <system_error>
 
+#include "Engine/Core/Guid.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Device/SystemInfo.h"
@@ -36,23 +36,6 @@ bool IsUuid(const std::string& text) {
         if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
     }
     return true;
-}
-
-// A version 4 (random) UUID from the system's entropy source.
-std::string NewUuid() {
-    std::random_device entropy;
-    unsigned char bytes[16];
-    for (size_t i = 0; i < sizeof bytes; i += 4) {
-        const unsigned int word = entropy();
-        for (size_t b = 0; b < 4; ++b) bytes[i + b] = static_cast<unsigned char>(word >> (8 * b));
-    }
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
-    char text[37];
-    std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", bytes[0], bytes[1],
-                  bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10], bytes[11], bytes[12],
-                  bytes[13], bytes[14], bytes[15]);
-    return text;
 }
 
 // Written to a temporary file first and renamed, so a crash never leaves half an identifier.
@@ -94,7 +77,7 @@ std::string SystemInfo::deviceUniqueIdentifier() {
     }
     if (!IsUuid(identifier)) {
         if (!identifier.empty()) Log::Warning("the device identifier in " + file.string() + " is unreadable; drawing a new one");
-        identifier = NewUuid();
+        identifier = NewGuid();
         if (std::string error; !Keep(file, identifier, &error))
             Log::Warning("cannot keep the device identifier in " + file.string() + " (" + error + "); it will change at the next run");
     }
