@@ -2,6 +2,14 @@
 
 #include "Engine/Scene/Runtime.h"
 #include "GameUtils/KPManager.h"
+// The cross-promotion box is looked for once its type exists.
+#if __has_include("GameUtils/Ads.h")
+#include "GameUtils/Ads.h"
+#define KAPPORA_HAS_CROSSPROMO 1
+constexpr bool kHasCrossPromo = true;
+#else
+constexpr bool kHasCrossPromo = false;
+#endif
 
 namespace Kappora::GameUtils {
 
@@ -13,15 +21,17 @@ Engine::Ref<Ads> BaseManager::CROSSPROMO;
 
 void BaseManager::OnCreate() {
     Behaviour::OnCreate();
-    // The cross-promotion box is a later service: until it exists, only the root is looked for.
-    if (KPMANAGER) return;
+    if (KPMANAGER && (CROSSPROMO || !kHasCrossPromo)) return;
     Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
     if (!runtime) return;
     for (Engine::GameObject* root : runtime->activeScene().rootObjects()) {
-        if (KPManager* found = root->GetComponentInChildren<KPManager>(true)) {
-            KPMANAGER = Engine::Ref<KPManager>(found);
-            return;
-        }
+        if (!KPMANAGER)
+            if (KPManager* found = root->GetComponentInChildren<KPManager>(true)) KPMANAGER = Engine::Ref<KPManager>(found);
+#ifdef KAPPORA_HAS_CROSSPROMO
+        if (!CROSSPROMO)
+            if (Ads* found = root->GetComponentInChildren<Ads>(true)) CROSSPROMO = Engine::Ref<Ads>(found);
+#endif
+        if (KPMANAGER && (CROSSPROMO || !kHasCrossPromo)) return;
     }
 }
 

@@ -40,7 +40,10 @@ void KPConfig::Reflect(Engine::TypeBuilder<KPConfig>& t) {
         .Field("IosBanner", &KPConfig::IosBanner)
         .Field("AndroidInterstitial", &KPConfig::AndroidInterstitial)
         .Field("AndroidRewarded", &KPConfig::AndroidRewarded)
-        .Field("AndroidBanner", &KPConfig::AndroidBanner);
+        .Field("AndroidBanner", &KPConfig::AndroidBanner)
+        .Field("RequestUrlProd", &KPConfig::RequestUrlProd)
+        .Field("RequestUrlDev", &KPConfig::RequestUrlDev)
+        .Field("RequestDevMode", &KPConfig::RequestDevMode);
 }
 
 void KPConfig::Notification::Reflect(Engine::StructBuilder<Notification>& b) {

@@ -95,6 +95,12 @@ class KPConfig : public Engine::Asset {
     std::string AdMobIosAppId;
     std::string IosInterstitial, IosRewarded, IosBanner;
     std::string AndroidInterstitial, AndroidRewarded, AndroidBanner;
+    // The maker's backend: production and development base URLs (scheme, host, then "/v", the
+    // API version follows) and whether requests go to the development one. An empty base makes
+    // every request to it fail at once without sending anything.
+    std::string RequestUrlProd;
+    std::string RequestUrlDev = "http://127.0.0.1:8787/v";
+    bool RequestDevMode = false;
 
     // The platform's unique device identifier.
     std::string deviceKey() const;

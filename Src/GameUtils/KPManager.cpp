@@ -3,16 +3,48 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
 #include "Engine/Scene/Runtime.h"
+#include "GameUtils/ABTestingManager.h"
 #include "GameUtils/AdsManager.h"
+#include "GameUtils/AnalyticsManager.h"
 #include "GameUtils/I18nManager.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/NoInternetManager.h"
+#include "GameUtils/RequestManager.h"
 #include "GameUtils/SettingManager.h"
 #include "GameUtils/SoundManager.h"
 #include "GameUtils/VibrationManager.h"
+// Services that arrive with later work are collected as soon as their header exists; until then
+// their properties stay empty.
+#if __has_include("GameUtils/FBManager.h")
+#include "GameUtils/FBManager.h"
+#endif
+#if __has_include("GameUtils/GdprManager.h")
+#include "GameUtils/GdprManager.h"
+#endif
+#if __has_include("GameUtils/MmpManager.h")
+#include "GameUtils/MmpManager.h"
+#endif
+#if __has_include("GameUtils/PushNotificationManager.h")
+#include "GameUtils/PushNotificationManager.h"
+#endif
+#if __has_include("GameUtils/RateManager.h")
+#include "GameUtils/RateManager.h"
+#endif
 
 namespace Kappora::GameUtils {
+namespace {
+
+template <class T>
+concept Defined = requires { sizeof(T); };
+
+// The first behaviour of type T on root's object or its descendants; empty while T does not exist.
+template <class T>
+void Collect(const KPManager& root, Engine::Ref<T>& slot, bool includeInactive = false) {
+    if constexpr (Defined<T>) slot = Engine::Ref<T>(root.GetComponentInChildren<T>(includeInactive));
+}
+
+}  // namespace
 
 ENGINE_REGISTER(KPManager)
 void KPManager::Reflect(Engine::TypeBuilder<KPManager>& t) { t.Field("kpConfig", &KPManager::kpConfig); }
@@ -36,17 +68,22 @@ void KPManager::OnCreate() {
 }
 
 void KPManager::CollectManagers() {
-    // The services of later work (A/B testing, analytics, social, consent, attribution,
-    // notifications, rate popup, requests) join this list as they arrive; until then their
-    // properties stay empty.
-    _adsManager = Engine::Ref<AdsManager>(GetComponentInChildren<AdsManager>());
-    _inAppManager = Engine::Ref<InAppManager>(GetComponentInChildren<InAppManager>());
-    _noInternetManager = Engine::Ref<NoInternetManager>(GetComponentInChildren<NoInternetManager>());
-    _settingManager = Engine::Ref<SettingManager>(GetComponentInChildren<SettingManager>(true));  // its panel starts hidden
-    _dataManager = Engine::Ref<KPDataManager>(GetComponentInChildren<KPDataManager>());
-    _i18nManager = Engine::Ref<I18nManager>(GetComponentInChildren<I18nManager>());
-    _soundManager = Engine::Ref<SoundManager>(GetComponentInChildren<SoundManager>());
-    _vibrationManager = Engine::Ref<VibrationManager>(GetComponentInChildren<VibrationManager>());
+    Collect(*this, _abTestingManager);
+    Collect(*this, _adsManager);
+    Collect(*this, _analyticsManager);
+    Collect(*this, _fbManager);
+    Collect(*this, _gdprManager);
+    Collect(*this, _i18nManager);
+    Collect(*this, _inAppManager);
+    Collect(*this, _mmpManager);
+    Collect(*this, _noInternetManager);
+    Collect(*this, _pushNotificationManager);
+    Collect(*this, _rateManager);
+    Collect(*this, _requestManager);
+    Collect(*this, _settingManager, true);  // its panel starts hidden
+    Collect(*this, _soundManager);
+    Collect(*this, _vibrationManager);
+    Collect(*this, _dataManager);
 }
 
 void KPManager::Increment(const std::string& rawKey) { Engine::Prefs::SetInt(rawKey, Engine::Prefs::GetInt(rawKey, 0) + 1); }
@@ -54,17 +91,14 @@ void KPManager::Increment(const std::string& rawKey) { Engine::Prefs::SetInt(raw
 void KPManager::OnGameStarted(int level) {
     if (_hasGameStarted) return;
     _hasGameStarted = true;
-    // Analytics opens its game record here once it exists (analyticsManager.OnGameStarted(level)).
-    (void)level;
+    if (_analyticsManager) _analyticsManager->OnGameStarted(level);
     Increment(PLAYER_GAME_COUNT);
 }
 
 void KPManager::OnGameFinished(bool levelComplete, float score) {
     if (!_hasGameStarted) return;
     _hasGameStarted = false;
-    // Analytics closes its game record here once it exists (analyticsManager.OnGameFinished(levelComplete, score)).
-    (void)levelComplete;
-    (void)score;
+    if (_analyticsManager) _analyticsManager->OnGameFinished(levelComplete, score);
 }
 
 bool KPManager::IsFirstTimeAppLaunched() const { return GetPlayerLaunchCount() == 1; }
