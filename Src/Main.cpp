@@ -3,6 +3,10 @@
 #include "Automation/StateDump.h"
 #include "Engine/App/Program.h"
 #include "Engine/Scene/Runtime.h"
+#include "GameUtils/RequestManager.h"
+#include "GameUtils/SettingsImport.h"
+
+#include <cstdio>
 
 int main(int argc, char** argv) {
     Engine::GameHooks hooks;
@@ -10,5 +14,15 @@ int main(int argc, char** argv) {
     hooks.dumpState = [] { return Kappora::StateDump::Capture(); };
     hooks.startAutoplay = [](int levels) { Engine::Runtime::Current().Service<Kappora::Autoplayer>().Start(levels); };
     hooks.autoplayFinished = [] { return Engine::Runtime::Current().Service<Kappora::Autoplayer>().finished(); };
+    hooks.configure = [](const Engine::Options& options) {
+        if (!options.backend.empty()) Kappora::GameUtils::RequestManager::BackendOverride(options.backend);
+    };
+    hooks.importSettings = [](const Engine::Options& options) {
+        if (!options.backend.empty()) Kappora::GameUtils::RequestManager::BackendOverride(options.backend);
+        std::string message;
+        const bool ok = Kappora::GameUtils::SettingsImport::Run(options.importSettings, &message);
+        std::fprintf(ok ? stdout : stderr, "%s\n", message.c_str());
+        return ok ? 0 : 1;
+    };
     return Engine::Program::Main(argc, argv, hooks);
 }

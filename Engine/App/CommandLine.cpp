@@ -22,6 +22,17 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
+bool IsBackendBase(const std::string& url) {
+    std::string rest;
+    if (url.rfind("http://", 0) == 0) rest = url.substr(7);
+    else if (url.rfind("https://", 0) == 0) rest = url.substr(8);
+    else return false;
+    if (rest.empty() || rest[0] == '/' || rest[0] == ':') return false;
+    for (unsigned char c : url)
+        if (c <= ' ' || c >= 0x7f) return false;
+    return true;
+}
+
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments, std::string* error) {
     Options options;
     const auto fail = [&](const std::string& message) -> std::optional<Options> {
@@ -85,6 +96,16 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
         } else if (name == "--dump-state") {
             if (!takeValue() || value.empty()) return needs("a file");
             options.dumpStateFile = value;
+        } else if (name == "--backend") {
+            if (!takeValue() || !IsBackendBase(value))
+                return needs("a base URL http://HOST[:PORT]/PATH or https://... (for example http://127.0.0.1:8787/v)");
+            options.backend = value;
+        } else if (name == "--advertising-id") {
+            if (!takeValue() || value.empty()) return needs("an identifier");
+            options.advertisingId = value;
+        } else if (name == "--import-settings") {
+            if (!takeValue() || value.empty()) return needs("the settings asset file (Src/Resources/KPConfigData.asset.json)");
+            options.importSettings = value;
         } else {
             return fail("unknown argument " + arg);
         }
@@ -98,6 +119,7 @@ std::string UsageText(const std::string& program) {
     return "usage: " + program +
            " [--data-dir DIR] [--size WxH] [--seed N] [--headless] [--fixed-dt S] [--frames N]\n"
            "       [--script FILE] [--autoplay LEVELS] [--screenshot FILE] [--dump-state FILE] [--print-prefs]\n"
+           "       [--backend URL] [--advertising-id ID] [--import-settings FILE]\n"
            "  --data-dir DIR      where the saved game lives (default $XDG_DATA_HOME/potionshop)\n"
            "  --size WxH          window or virtual screen size in pixels (default 468x1012)\n"
            "  --seed N            seed of the random generator, for repeatable runs\n"
@@ -108,7 +130,10 @@ std::string UsageText(const std::string& program) {
            "  --autoplay LEVELS   let the built-in player play that many levels, then quit\n"
            "  --screenshot FILE   write the last rendered frame as PNG\n"
            "  --dump-state FILE   write a JSON snapshot of the game after the last frame\n"
-           "  --print-prefs       print every stored entry as one JSON object and exit\n";
+           "  --print-prefs       print every stored entry as one JSON object and exit\n"
+           "  --backend URL       send backend requests to this base instead of the settings' (http://127.0.0.1:8787/v)\n"
+           "  --advertising-id ID the advertising identifier the device reports (a desktop has none)\n"
+           "  --import-settings FILE  fetch the game's settings from the production backend into FILE, then exit\n";
 }
 
 }  // namespace Engine

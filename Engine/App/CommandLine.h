@@ -21,8 +21,14 @@ struct Options {
     std::string screenshotFile;
     std::string dumpStateFile;
     bool printPrefs = false;
+    std::string backend;         // replaces the backend base URLs for this run ("http://host:port/v")
+    std::string advertisingId;   // the advertising identifier the device answers with
+    std::string importSettings;  // the settings asset file to update from the backend, then exit
     bool help = false;
 };
+
+// A base URL for --backend: http:// or https://, a host, printable ASCII without spaces.
+bool IsBackendBase(const std::string& url);
 
 // Reads the arguments (without the program name). On a mistake returns nothing and sets error
 // to a message naming the argument.

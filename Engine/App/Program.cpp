@@ -16,6 +16,7 @@
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Data/StoreCommitter.h"
+#include "Engine/Device/AdvertisingIdentifier.h"
 #include "Engine/Device/SystemInfo.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Input/PointerInput.h"
@@ -120,7 +121,16 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "%s: --autoplay is not available in this build\n", program.c_str());
         return 2;
     }
+    if (!options.importSettings.empty()) {
+        if (!hooks.importSettings) {
+            std::fprintf(stderr, "%s: --import-settings is not available in this build\n", program.c_str());
+            return 2;
+        }
+        return hooks.importSettings(options);
+    }
     if (options.seed) Random::Seed(*options.seed);
+    AdvertisingIdentifier::Supply(options.advertisingId);
+    if (hooks.configure) hooks.configure(options);
 
     // The store first: --print-prefs needs nothing else.
     const std::filesystem::path dataDirectory =

@@ -23,6 +23,10 @@ struct GameHooks {
     // The screen centre (pixels, bottom-left origin) of a visible button by object name, for taps;
     // when not given, the first active button or toggle of that name.
     std::function<std::optional<Vector2>(const std::string& name)> locateButton;
+    // Applies the run's options that concern the game (the backend base) before the scene loads.
+    std::function<void(const Options& options)> configure;
+    // --import-settings: updates the settings asset from the backend and returns the exit code.
+    std::function<int(const Options& options)> importSettings;
 };
 
 // The program: reads the command line, opens the store and the window (or runs headless), loads

@@ -11,7 +11,8 @@ TEST(CommandLine, ReadsEveryOption) {
     std::string error;
     const auto options = ParseCommandLine({"--data-dir", "/tmp/x", "--size", "540x1170", "--seed", "9", "--headless", "--fixed-dt=0.02",
                                            "--frames", "10", "--script", "s.json", "--autoplay", "3", "--screenshot", "a.png",
-                                           "--dump-state", "d.json", "--print-prefs"},
+                                           "--dump-state", "d.json", "--print-prefs", "--backend", "http://127.0.0.1:8787/v",
+                                           "--advertising-id", "ad-1", "--import-settings", "KPConfigData.asset.json"},
                                           &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/x");
@@ -26,6 +27,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->screenshotFile, "a.png");
     EXPECT_EQ(options->dumpStateFile, "d.json");
     EXPECT_TRUE(options->printPrefs);
+    EXPECT_EQ(options->backend, "http://127.0.0.1:8787/v");
+    EXPECT_EQ(options->advertisingId, "ad-1");
+    EXPECT_EQ(options->importSettings, "KPConfigData.asset.json");
 }
 
 TEST(CommandLine, MistakesNameTheArgument) {
@@ -41,6 +45,11 @@ TEST(CommandLine, MistakesNameTheArgument) {
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--colour"}, "unknown argument --colour"},
         {{"--headless=1"}, "--headless takes no value"},
+        {{"--backend", "127.0.0.1:8787/v"}, "--backend needs a base URL"},
+        {{"--backend", "ftp://host/v"}, "--backend needs a base URL"},
+        {{"--backend", "http:///v"}, "--backend needs a base URL"},
+        {{"--backend", "http://host/v x"}, "--backend needs a base URL"},
+        {{"--import-settings"}, "--import-settings needs the settings asset file"},
     };
     for (const auto& c : cases) {
         std::string error;
