@@ -1006,7 +1006,9 @@ def config_asset():
         return {}
     values = {"gameKpId": "potionshop", "Name": "Potion Shop", "SoundEffect": True, "SoundMusic": True, "Vibration": True,
               "BannerDisplayOnInit": False, "InterstitialInterval": 30, "RateBoxShow": False, "ABVersion": 1,
-              "ABSamples": ["A", "B"], "InAppRemoveAds": "com.kappora.potionshop.removeads"}
+              "ABSamples": ["A", "B"], "InAppRemoveAds": "com.kappora.potionshop.removeads",
+              # No production backend is set up for this game yet: requests to it fail at once without being sent.
+              "RequestUrlProd": "", "RequestUrlDev": "http://127.0.0.1:8787/v", "RequestDevMode": False}
     known = fields_of("KPConfig")
     return {"KPConfigData.asset.json": {"type": "KPConfig", "fields": {k: v for k, v in values.items() if k in known}}}
 
