@@ -2,14 +2,14 @@
 #include "Engine/Data/Prefs.h"
 #include "Engine/Device/Application.h"
 #include "Engine/Net/HttpClient.h"
-#include "ServicesFixture.h"
+#include "BackendFixture.h"
 
 namespace Kappora {
 namespace {
 
 using GameUtils::RequestManager;
 
-class RequestManagerTest : public Testing::ServicesFixture {};
+class RequestManagerTest : public Testing::BackendFixture {};
 
 TEST_F(RequestManagerTest, TheIdentificationQueryComesInItsFixedOrder) {
     Engine::Prefs::SetString("KP_PLAYER_SAMPLE", "1-control");
@@ -99,7 +99,7 @@ TEST_F(RequestManagerTest, WithoutAProductionBaseNothingIsSent) {
     config->RequestUrlProd = "";
     backend.Start();
     RequestManager::Configure(*config);
-    auto roots = Engine::SceneFile::ParseScene("services.scene.json", Testing::kServicesScene);
+    auto roots = Engine::SceneFile::ParseScene("backend.scene.json", Testing::kBackendScene);
     roots[0]->GetComponent<GameUtils::KPManager>()->kpConfig = config;
     runtime.AdoptAll(std::move(roots));
 
@@ -122,7 +122,7 @@ TEST_F(RequestManagerTest, TheAdvertisingIdentifierIsKeptWhenThePlatformHasOne) 
     runtime.Quit();
     Engine::Runtime next;
     Engine::AdvertisingIdentifier::Supply("38400000-8cf0-11bd-b23e-10b96e40000d");
-    auto roots = Engine::SceneFile::ParseScene("services.scene.json", Testing::kServicesScene);
+    auto roots = Engine::SceneFile::ParseScene("backend.scene.json", Testing::kBackendScene);
     roots[0]->GetComponent<GameUtils::KPManager>()->kpConfig = config;
     next.AdoptAll(std::move(roots));
     EXPECT_EQ(requests().GetDeviceAdvertisingId(), "") << "asked at the first frame, answered later";

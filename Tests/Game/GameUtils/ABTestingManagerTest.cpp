@@ -1,13 +1,13 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
-#include "ServicesFixture.h"
+#include "BackendFixture.h"
 
 namespace Kappora {
 namespace {
 
 using GameUtils::ABTestingManager;
 
-class ABTestingTest : public Testing::ServicesFixture {};
+class ABTestingTest : public Testing::BackendFixture {};
 
 TEST(ABTestingSamples, EachSampleTakesAnEqualShareOfTheDraw) {
     const std::vector<std::string> two = {"1-control", "1-a"};

@@ -4,14 +4,14 @@
 #include "Engine/Core/Type.h"
 #include "Engine/Data/Prefs.h"
 #include "Engine/Device/SystemInfo.h"
-#include "ServicesFixture.h"
+#include "BackendFixture.h"
 
 namespace Kappora {
 namespace {
 
 using GameUtils::AnalyticsManager;
 
-class AnalyticsTest : public Testing::ServicesFixture {
+class AnalyticsTest : public Testing::BackendFixture {
 protected:
     // The documents the backend received, parsed, in arrival order.
     std::vector<Engine::OrderedJson> Sessions() const {
@@ -126,14 +126,14 @@ TEST_F(AnalyticsTest, LoadTimeAndFrameRatesCoverTheWholeProcessAtAnyFrameRate) {
         Engine::Store::Current(store.get());
         {
             Engine::Runtime run;  // a process of its own
-            auto roots = Engine::SceneFile::ParseScene("services.scene.json", Testing::kServicesScene);
+            auto roots = Engine::SceneFile::ParseScene("backend.scene.json", Testing::kBackendScene);
             roots[0]->GetComponent<GameUtils::KPManager>()->kpConfig = config;
             run.AdoptAll(std::move(roots));
             for (int i = 0; i < 10 + c.laterFrames; ++i) run.Step(c.dt);
             EXPECT_EQ(analytics().GetFpsAds(), 0);
             run.Quit();
         }
-        ASSERT_EQ(Sessions().size(), ++posted);
+        ASSERT_TRUE(backend.WaitForReceived(++posted));
         const Engine::OrderedJson s = Sessions().back()["session"];
         EXPECT_EQ(s["time_load"], c.timeLoad);
         EXPECT_EQ(s["fps"], c.fps);
@@ -197,8 +197,13 @@ TEST_F(AnalyticsTest, TheQuitWaitsForTheLastPost) {
     };
     Load();
     Frames(1);
+    const auto start = std::chrono::steady_clock::now();
     runtime.Quit();
-    EXPECT_EQ(Sessions().size(), 1u) << "the post was answered before the quit returned";
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, 0.28) << "the quit returned before the backend answered";
+    EXPECT_LT(waited, 2.0);
+    ASSERT_TRUE(backend.WaitForReceived(1));
+    EXPECT_EQ(Sessions().size(), 1u);
 }
 
 TEST_F(AnalyticsTest, TheQuitGivesUpOnABackendThatNeverAnswers) {

@@ -21,7 +21,7 @@
 
 namespace Kappora::Testing {
 
-inline const char* kServicesScene = R"({"objects": [
+inline const char* kBackendScene = R"({"objects": [
   {"name": "Services", "components": [{"type": "KPManager"}], "children": [
     {"name": "Data", "components": [{"type": "KPDataManager"}]},
     {"name": "Ads", "components": [{"type": "AdsManager"}]},
@@ -30,15 +30,15 @@ inline const char* kServicesScene = R"({"objects": [
     {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]}]}
 ]})";
 
-class ServicesFixture : public ::testing::Test {
+class BackendFixture : public ::testing::Test {
 protected:
-    ServicesFixture() : _store(Engine::Store::InMemory()) {
+    BackendFixture() : _store(Engine::Store::InMemory()) {
         Engine::Store::Current(_store.get());
         Engine::AdvertisingIdentifier::Supply("");
         config->gameKpId = "potionshop";
         backend.server.Post("/v6/analytics/session", [this](const httplib::Request& req, httplib::Response& res) { sessionHandler(req, res); });
     }
-    ~ServicesFixture() override {
+    ~BackendFixture() override {
         GameUtils::RequestManager::BackendOverride("");
         GameUtils::AnalyticsManager::SHOW_DEBUG = false;
         Engine::AdvertisingIdentifier::Supply("");
@@ -48,11 +48,11 @@ protected:
     }
 
     // Starts the backend, then loads the scene with the settings aimed at it.
-    void Load(const char* scene = kServicesScene) {
+    void Load(const char* scene = kBackendScene) {
         backend.Start();
         config->RequestUrlProd = backend.Url("/v");
         GameUtils::RequestManager::Configure(*config);
-        auto roots = Engine::SceneFile::ParseScene("services.scene.json", scene);
+        auto roots = Engine::SceneFile::ParseScene("backend.scene.json", scene);
         for (auto& root : roots)
             if (auto* kp = root->GetComponent<GameUtils::KPManager>()) kp->kpConfig = config;
         runtime.AdoptAll(std::move(roots));
