@@ -22,6 +22,14 @@ std::string HapticPatternName(HapticPattern pattern) {
     return "Unknown";
 }
 
+std::optional<HapticPattern> HapticPatternFromName(std::string_view name) {
+    for (int i = 0; i <= static_cast<int>(HapticPattern::SoftImpact); ++i) {
+        const auto pattern = static_cast<HapticPattern>(i);
+        if (HapticPatternName(pattern) == name) return pattern;
+    }
+    return std::nullopt;
+}
+
 Haptics& Haptics::Current() {
     if (installed) return *installed;
     static DesktopHaptics desktop;

@@ -1,5 +1,7 @@
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -8,6 +10,8 @@ enum class HapticPattern { Selection, Success, Warning, Failure, LightImpact, Me
 
 // "LightImpact", "Success", ...
 std::string HapticPatternName(HapticPattern pattern);
+// The pattern of a name as HapticPatternName writes it; none for any other text.
+std::optional<HapticPattern> HapticPatternFromName(std::string_view name);
 
 // The device's haptics package: plays one pattern by kind. There is no fallback to a plain
 // vibration or a gamepad rumble; a device without haptics gets an implementation that plays nothing.

@@ -10,6 +10,14 @@ void Button::Click() {
     if (IsInteractable()) OnClick();
 }
 
-void Button::OnClick() { onClick.Invoke(); }
+Event<Button&>& Button::onAnyClick() {
+    static Event<Button&> event;
+    return event;
+}
+
+void Button::OnClick() {
+    onAnyClick().Invoke(*this);
+    onClick.Invoke();
+}
 
 }  // namespace Engine

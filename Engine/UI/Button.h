@@ -11,6 +11,9 @@ class Button : public Selectable {
 
     AuthoredEvent<> onClick;
 
+    // Raised by every button's click, before its own listeners (button sounds, for example).
+    static Event<Button&>& onAnyClick();
+
     // Clicks as if pressed and released (for scripts and tests); nothing when not interactable.
     void Click();
 

@@ -25,10 +25,11 @@ class VibrationManager : public BaseManager {
     // Heavy above 0.66, medium above 0.33, light otherwise.
     void SmartImpact(float impact, float delta = 0.03f, const std::string& key = "");
 
+    // Any pattern by kind, with the same switches and throttling as the named operations.
+    void Vibrate(Engine::HapticPattern pattern, float delta = 0.03f, const std::string& key = "");
     bool VibrationAllowed() const;
 
 private:
-    void Vibrate(Engine::HapticPattern pattern, float delta, const std::string& key);
 
     std::map<std::string, float> _vibrations;
 };
