@@ -917,6 +917,27 @@ def i18n_label(name, key, **kw):
     return node
 
 
+def game_audio():
+    """What each moment of play sounds and feels like; clip names are the files of Sounds/Effects."""
+    def cue(clip, volume=1.0, **kw):
+        c = {"clip": clip, "volume": volume}
+        c.update(kw)
+        return c
+    fields = dict(
+        button=cue("Button", 0.7),
+        drop=cue("Drop", 0.9, delta=0.05, spatialDistance=30, haptic="LightImpact"),
+        stir=cue("Stir", 0.6),
+        potionPop=cue("PotionPop", 1.0, spatialDistance=30),
+        star=cue("Star", 0.8, pitchStep=0.12, haptic="MediumImpact"),
+        incomeTick=cue("Tick", 0.4, delta=0.06),
+        coinsPaid=cue("Coins", 0.9),
+        purchase=cue("Purchase", 0.9, haptic="Success"),
+        goose=cue("Goose", 1.0, delta=0.3, spatialDistance=40),
+        happy=cue("Happy", 0.9, spatialDistance=40),
+        music="Theme", musicVolume=0.45, stirHold=0.15)
+    return obj("GameAudio", comps=[comp("GameAudio", **fields)])
+
+
 def registry(item_ids):
     effects = ["Data/Effects/%s%s" % (k, s) for k, s, _ in EFFECTS]
     fx = fx_templates()
@@ -1074,6 +1095,7 @@ def main():
     shelf_units, item_ids = shelves()
     scene_objects = []
     scene_objects.append(services())
+    scene_objects.append(game_audio())
     scene_objects += registry(item_ids)
     scene_objects += lighting()
     scene_objects.append(shop_room())

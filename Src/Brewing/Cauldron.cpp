@@ -8,6 +8,7 @@
 #include "Brewing/FxHandler.h"
 #include "Brewing/Item.h"
 #include "Brewing/Potion.h"
+#include "Framework/GameAudio.h"
 #include "Customers/Client.h"
 #include "Customers/ClientHandler.h"
 #include "Engine/Core/Random.h"
@@ -163,6 +164,7 @@ void Cauldron::Reset() {
     _lastPoint = {0, 0};
     _timer = 0;
     _start = false;
+    GameAudio::StopStirring();
     if (_sWater) _sWater->color(_baseColor);
     SetShown(_mixUI, false);
     if (_iFillMix) {
@@ -200,7 +202,10 @@ void Cauldron::AddIngredient(Engine::Ref<Item> item) {
                                        Engine::Vector3{0, 0, 0}, 1.5f, &node)
         .SetEase(Engine::Ease::OutSine)
         .OnComplete([flying] { Engine::Destroy(flying); });
-    Engine::Tween::Jump(node, landing, 5.0f, 1, 0.7f).SetEase(Engine::Ease::OutCubic);
+    Engine::Ref<Cauldron> self(this);
+    Engine::Tween::Jump(node, landing, 5.0f, 1, 0.7f).SetEase(Engine::Ease::OutCubic).OnComplete([self] {
+        if (self) GameAudio::Play(GameAudio::Sound_e::Drop, &self->transform());
+    });
 }
 
 void Cauldron::Select() {
@@ -335,6 +340,7 @@ void Cauldron::MixControl(Engine::PanGesture& pan) {
                 if (GAME && GAME->tutorial) SetTutorialHint(GAME->tutorial->mixing, false);
                 RotateWater(focus);
                 MoveSpoon(focus);
+                GameAudio::Stirring();
             }
             break;
         case Engine::GestureState::Ended:
@@ -367,6 +373,7 @@ void Cauldron::MoveSpoon(const Engine::Vector2& focus) {
 
 void Cauldron::MixEnd() {
     _start = false;
+    GameAudio::StopStirring();
     if (PLAYER) {
         if (PLAYER->spoon) Engine::Tween::Kill(PLAYER->spoon.get());
         PLAYER->ResetSpoon();
@@ -392,6 +399,7 @@ void Cauldron::MixResult() {
     if (potion) {
         potion->color(_sWater ? _sWater->color() : _mixColor);
         potion->percent(_percentWater);
+        GameAudio::Play(GameAudio::Sound_e::PotionPop, &potion->transform());
         Engine::Transform& node = potion->transform();
         Engine::Tween::To<Engine::Vector3>([&node] { return node.localScale(); }, [&node](Engine::Vector3 s) { node.localScale(s); },
                                            Engine::Vector3{7.5f, 7.5f, 7.5f}, 1.0f, &node)

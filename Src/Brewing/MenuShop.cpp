@@ -6,6 +6,7 @@
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/UI/Button.h"
 #include "Framework/CoinModule.h"
+#include "Framework/GameAudio.h"
 #include "Framework/Game.h"
 #include "GameUtils/AdsManager.h"
 #include "GameUtils/KPManager.h"
@@ -62,6 +63,7 @@ void MenuShop::Hide() {
 }
 
 void MenuShop::Buying() {
+    GameAudio::Play(GameAudio::Sound_e::Purchase);
     if (_seller) _seller->SetTrigger("Buy");
 }
 

@@ -16,6 +16,7 @@
 #include "Engine/Tween/Tween.h"
 #include "Engine/UI/Image.h"
 #include "Framework/Game.h"
+#include "Framework/GameAudio.h"
 #include "Framework/Map.h"
 #include "Menus/MenuComplete.h"
 #include "Player/Player.h"
@@ -143,6 +144,7 @@ void Client::GetPotion(Engine::Ref<Potion> potion, Cauldron::MixStatus_e status,
 
 void Client::ActiveEffects(Cauldron::MixStatus_e status, EffectList effects) {
     if (status != Cauldron::MixStatus_e::Fail) {
+        GameAudio::Play(GameAudio::Sound_e::Happy, &transform());
         TransformCharacter(effects);
         InvokeCallback(LEAVE_AFTER_SUCCESS, [this, status] { Leave(status); });
     } else {
@@ -195,6 +197,7 @@ void Client::TransformIntoGoose() {
         if (confetti)
             Engine::Instantiate(*confetti, transform().position() + Engine::Vector3(0, 1, 0), Engine::Quaternion{1, 0, 0, 0}, mapNode);
         if (!_gooseModel) return;
+        GameAudio::Play(GameAudio::Sound_e::Goose, &transform());
         Engine::Tween::Scale(_gooseModel->transform(), 2.0f, 1.0f).SetEase(Engine::Ease::Linear).OnComplete([this] { GooseGrown(); });
     });
 }
@@ -206,6 +209,7 @@ void Client::GooseGrown() {
     Engine::Tween::LocalJump(goose, goose.localPosition() + Engine::Vector3(0, 2, 0), 3.0f, 1, 0.5f).OnComplete([this] {
         if (!_gooseModel) return;
         if (_animator) _animator->SetTrigger(GOOSE_ANGRY);
+        GameAudio::Play(GameAudio::Sound_e::Goose, &transform(), 1);
         Engine::Tween::LocalMoveY(_gooseModel->transform(), 1.5f, 0.25f)
             .SetEase(Engine::Ease::Linear)
             .SetLoops(-1, Engine::LoopType::Yoyo);

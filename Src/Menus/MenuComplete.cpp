@@ -11,6 +11,7 @@
 #include "Engine/UI/Text.h"
 #include "Framework/CoinModule.h"
 #include "Framework/DataManager.h"
+#include "Framework/GameAudio.h"
 #include "Framework/Game.h"
 #include "Menus/MenuGame.h"
 #include "Menus/ServiceCalls.h"
@@ -74,6 +75,7 @@ void MenuComplete::Display() {
         const float delay = STAR_STEP * i;
         Engine::Tween::Scale(star, 1.0f, STAR_POP_TIME).SetEase(Engine::Ease::OutBack).SetDelay(delay);
         Engine::Tween::ShakeRotation(star, STAR_SHAKE_TIME, Engine::Vector3(0, 0, 45), 10, 90, true).SetDelay(delay);
+        InvokeCallback(delay, [i] { GameAudio::Play(GameAudio::Sound_e::Star, nullptr, i); });
     }
 
     // The level just played: the stored one has already advanced with the result.
@@ -103,13 +105,18 @@ void MenuComplete::AnimateIncome(int total, float time) {
     tIncomes->text("+0");
     Engine::Ref<Engine::Text> label = tIncomes;
     _incomeCount = Engine::Tween::Value(0, total, time, [label](int value) {
-        if (label) label->text("+" + std::to_string(value));
+        if (!label) return;
+        const std::string text = "+" + std::to_string(value);
+        if (label->text() == text) return;
+        label->text(text);
+        GameAudio::Play(GameAudio::Sound_e::IncomeTick);
     }, label.get());
 }
 
 void MenuComplete::Leave() {
     Hide();
     CoinModule::AddCoins(_incomes);
+    if (_incomes > 0) GameAudio::Play(GameAudio::Sound_e::CoinsPaid);
     _nextLevelPending = true;
     if (GAME && GAME->menuShop) GAME->menuShop->Display();
 }

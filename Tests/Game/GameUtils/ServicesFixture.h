@@ -77,17 +77,19 @@ protected:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
     }
-    // Installs the packaged files written so far, loads the scene and gives the root a settings
-    // asset with every feature on.
+    // Installs the packaged files written so far and loads the scene, its root holding a
+    // settings asset with every feature on.
     void Load(const char* scene = kServicesScene) {
         runtime.reset();
         _resources.reset();
         _resources = std::make_unique<Engine::Resources>(_root);
         runtime = std::make_unique<Engine::Runtime>();
-        runtime->AdoptAll(Engine::SceneFile::ParseScene("test.scene.json", scene));
+        auto roots = Engine::SceneFile::ParseScene("test.scene.json", scene);
         config = std::make_shared<GameUtils::KPConfig>();
         config->SoundEffect = config->SoundMusic = config->Vibration = true;
-        services().kpConfig = config;
+        for (auto& root : roots)
+            if (auto* services = root->GetComponent<GameUtils::KPManager>()) services->kpConfig = config;
+        runtime->AdoptAll(std::move(roots));
     }
     // The player's language as a previous run left it in the store.
     static void StoreLanguage(const std::string& code) { Engine::Prefs::SetString(GameUtils::KPDataManager::LANGUAGE + "1", code); }
