@@ -53,14 +53,11 @@ void GameAudio::OnCreate() {
                                      {&star, "star"}, {&incomeTick, "incomeTick"}, {&coinsPaid, "coinsPaid"},
                                      {&purchase, "purchase"}, {&goose, "goose"}, {&happy, "happy"}})
         CheckHaptic(*cue, field);
-    _clickListener = Engine::Button::onAnyClick().AddListener([](Engine::Button&) { Play(Sound_e::Button); });
+    // One listener for the process: it plays through whichever instance is live.
+    [[maybe_unused]] static const Engine::ListenerId clicks =
+        Engine::Button::onAnyClick().AddListener([](Engine::Button&) { Play(Sound_e::Button); });
     if (!music.empty())
         if (auto* sound = Sound()) sound->PlayMusic(music, musicVolume);
-}
-
-void GameAudio::OnDestroy() {
-    ISingleton::OnDestroy();
-    if (_clickListener) Engine::Button::onAnyClick().RemoveListener(_clickListener);
 }
 
 void GameAudio::CheckHaptic(const Cue& cue, const char* field) {

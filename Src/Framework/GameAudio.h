@@ -2,7 +2,6 @@
 #include <optional>
 #include <string>
 
-#include "Engine/Core/Event.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Scene/Transform.h"
 #include "Engine/Sdk/Haptics.h"
@@ -48,7 +47,6 @@ class GameAudio : public ISingleton<GameAudio> {
 protected:
     void OnCreate() override;
     void OnUpdate() override;
-    void OnDestroy() override;
 
 private:
     void PlayCue(const Cue& cue, Engine::Transform* at, int step);
@@ -58,7 +56,6 @@ private:
 
     bool _stirPlaying = false;
     float _lastStir = 0;
-    Engine::ListenerId _clickListener = 0;
 };
 
 }  // namespace Kappora
