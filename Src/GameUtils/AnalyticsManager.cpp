@@ -172,12 +172,7 @@ void AnalyticsManager::SessionEnd() {
     session.push_notif_status = "";
     if (!session.games.empty() && session.games.back().playtime == 0) session.games.back().playtime = GetPlaytime(_gamePlaytime);
 
-    if (requests) {
-        auto post = requests->SendPost(requests->GetUrlEmpty("analytics/session"), GetAppJson());
-        // On the desktop most sessions end with a quit: give that post a moment to arrive
-        // instead of losing it with the process.
-        if (isQuitting) Engine::Runtime::Current().Service<Engine::HttpClient>().FinishBeforeQuit(post, QUIT_WAIT_SECONDS);
-    }
+    if (requests) _lastPost = requests->SendPost(requests->GetUrlEmpty("analytics/session"), GetAppJson());
     DebugSession();
     _appData.session.reset();
     _gameD.reset();
@@ -193,6 +188,10 @@ void AnalyticsManager::OnPause(bool paused) {
 void AnalyticsManager::OnQuit() {
     BaseManager::OnQuit();
     SessionEnd();
+    // On the desktop most sessions end with a quit: give the last post a moment to arrive instead
+    // of losing it with the process.
+    if (_lastPost && !_lastPost->isDone())
+        Engine::Runtime::Current().Service<Engine::HttpClient>().FinishBeforeQuit(_lastPost, QUIT_WAIT_SECONDS);
 }
 
 std::string AnalyticsManager::GetAppJson() const { return Engine::ToJson(_appData); }

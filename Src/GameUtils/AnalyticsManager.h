@@ -1,8 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "Engine/Net/HttpRequest.h"
 #include "GameUtils/AppData.h"
 #include "GameUtils/BaseManager.h"
 
@@ -11,7 +13,8 @@ namespace Kappora::GameUtils {
 // Measures each app session (launch or resume to pause or quit) and posts it to the backend as
 // one JSON document when it ends: the device and game, load time, frame rates with and without
 // advertisements, the games played, advertisement events and revenue, purchases, attribution.
-// At quit the program waits up to QUIT_WAIT_SECONDS for that last post.
+// At quit the program waits up to QUIT_WAIT_SECONDS for the latest post (the quit's own, or a
+// pause's still on its way).
 class AnalyticsManager : public BaseManager {
     ENGINE_OBJECT(AnalyticsManager, BaseManager)
 
@@ -74,6 +77,7 @@ private:
     int _fpsNoAdsNb = 0;
     double _fpsAdsTime = 0;
     int _fpsAdsNb = 0;
+    std::shared_ptr<Engine::HttpRequest> _lastPost;  // the latest session post, waited for at quit
 };
 
 }  // namespace Kappora::GameUtils

@@ -206,6 +206,21 @@ TEST_F(AnalyticsTest, TheQuitWaitsForTheLastPost) {
     EXPECT_EQ(Sessions().size(), 1u);
 }
 
+TEST_F(AnalyticsTest, APausesPostStillOnItsWayAtTheQuitIsWaitedForToo) {
+    sessionHandler = [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        res.set_content("{}", "application/json");
+    };
+    Load();
+    Frames(1);
+    runtime.Pause(true);  // posts; the window is closed right after
+    const auto start = std::chrono::steady_clock::now();
+    runtime.Quit();       // no session is open: nothing new to post
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.2);
+    ASSERT_TRUE(backend.WaitForReceived(1));
+    EXPECT_EQ(Sessions().size(), 1u);
+}
+
 TEST_F(AnalyticsTest, TheQuitGivesUpOnABackendThatNeverAnswers) {
     sessionHandler = [this](const httplib::Request&, httplib::Response&) { backend.Hold(); };
     Load();
