@@ -5,6 +5,7 @@
 #include "Engine/UI/Button.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/SoundManager.h"
+#include "GameUtils/SoundResourcesManager.h"
 #include "GameUtils/VibrationManager.h"
 
 namespace Kappora {
@@ -58,6 +59,20 @@ void GameAudio::OnCreate() {
         Engine::Button::onAnyClick().AddListener([](Engine::Button&) { Play(Sound_e::Button); });
     if (!music.empty())
         if (auto* sound = Sound()) sound->PlayMusic(music, musicVolume);
+    WarmPitches();
+}
+
+void GameAudio::WarmPitches() {
+    // A cue that rises per repeat plays each step at its own pitch: resample those while loading.
+    auto* sound = Sound();
+    if (!sound || !sound->resources()) return;
+    const auto& clips = sound->resources()->effects;
+    for (const Cue* cue : {&button, &drop, &stir, &potionPop, &star, &incomeTick, &coinsPaid, &purchase, &goose, &happy}) {
+        auto clip = clips.find(cue->clip);
+        if (clip == clips.end() || !clip->second) continue;
+        for (int step = 0; step < (cue->pitchStep != 0 ? WARMED_STEPS : 1); ++step)
+            clip->second->chunk(cue->pitch + cue->pitchStep * static_cast<float>(step));
+    }
 }
 
 void GameAudio::CheckHaptic(const Cue& cue, const char* field) {

@@ -28,6 +28,7 @@ class GameAudio : public ISingleton<GameAudio> {
         std::string haptic;       // "LightImpact", "Success", ... (a haptic pattern's name)
         static void Reflect(Engine::StructBuilder<Cue>& b);
     };
+    static constexpr int WARMED_STEPS = 3;  // repeats of a rising cue prepared at load (three stars)
     enum class Sound_e { Button, Drop, PotionPop, Star, IncomeTick, CoinsPaid, Purchase, Goose, Happy };
 
     Cue button, drop, stir, potionPop, star, incomeTick, coinsPaid, purchase, goose, happy;
@@ -50,6 +51,7 @@ protected:
 
 private:
     void PlayCue(const Cue& cue, Engine::Transform* at, int step);
+    void WarmPitches();
     void StartStir();
     void PauseStir();
     static void CheckHaptic(const Cue& cue, const char* field);
