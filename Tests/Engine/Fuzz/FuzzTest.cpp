@@ -24,6 +24,10 @@
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Scene/SceneFile.h"
 
+// SDL2 (2.26) keeps a few 16-byte blocks when it converts some malformed PNGs that libpng still
+// decodes; the loss is inside the library, after every surface we hold is freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.so\n"; }
+
 namespace Engine {
 namespace {
 
