@@ -3,6 +3,7 @@
 #include "Automation/StateDump.h"
 #include "Engine/App/Program.h"
 #include "Engine/Scene/Runtime.h"
+#include "Framework/ResourcesManager.h"
 #include "GameUtils/RequestManager.h"
 #include "GameUtils/SettingsImport.h"
 
@@ -24,5 +25,10 @@ int main(int argc, char** argv) {
         std::fprintf(ok ? stdout : stderr, "%s\n", message.c_str());
         return ok ? 0 : 1;
     };
+    hooks.checkContent = [] {
+        return Kappora::KPBehaviour::RESOURCESMANAGER ? Kappora::KPBehaviour::RESOURCESMANAGER->CheckMaps()
+                                                      : std::string("the main scene has no ResourcesManager");
+    };
+    hooks.autoplayFailure = [] { return Engine::Runtime::Current().Service<Kappora::Autoplayer>().failure(); };
     return Engine::Program::Main(argc, argv, hooks);
 }

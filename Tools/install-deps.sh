@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libglm-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libbullet-dev libtweeny-dev libcpp-httplib-dev
+  libbullet-dev libtweeny-dev libcpp-httplib-dev libtinygltf-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev

@@ -24,10 +24,10 @@ void FieldCodec<AnimationEvent>::Read(const Json& v, AnimationEvent& out, LoadCo
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "time" && it.key() != "method" && it.key() != "argument")
             throw FieldError("unknown event field \"" + it.key() + "\" (expected time, method, argument)");
-    if (!v.contains("time") || !v["time"].is_number() || v["time"].get<float>() < 0) throw FieldError("an event needs a time of 0 or more seconds");
+    if (!v.contains("time") || !v["time"].is_number() || v["time"] < 0) throw FieldError("an event needs a time of 0 or more seconds");
     if (!v.contains("method") || !v["method"].is_string() || v["method"].get<std::string>().empty())
         throw FieldError("an event needs the name of the method it calls");
-    out.time = v["time"].get<float>();
+    out.time = Detail::Arithmetic<float>(v["time"]);
     out.method = v["method"].get<std::string>();
     out.argument = v.value("argument", Json());
 }

@@ -6,6 +6,8 @@
 namespace Engine {
 namespace {
 
+constexpr double MinFixedDeltaTime = 1e-4;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -75,8 +77,9 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
             options.seed = seed;
         } else if (name == "--fixed-dt") {
             double dt = 0;
-            if (!takeValue() || !ParseNumber(value, dt) || !std::isfinite(dt) || dt <= 0 || dt > 1)
-                return needs("a number of seconds above 0 and at most 1");
+            // Below a tenth of a millisecond a frame advances nothing the game can see.
+            if (!takeValue() || !ParseNumber(value, dt) || !std::isfinite(dt) || dt < MinFixedDeltaTime || dt > 1)
+                return needs("a number of seconds from 0.0001 to 1");
             options.fixedDeltaTime = dt;
             options.fixedDeltaTimeGiven = true;
         } else if (name == "--frames") {
@@ -124,7 +127,7 @@ std::string UsageText(const std::string& program) {
            "  --size WxH          window or virtual screen size in pixels (default 468x1012)\n"
            "  --seed N            seed of the random generator, for repeatable runs\n"
            "  --headless          no window, no rendering, no sound; frames as fast as possible\n"
-           "  --fixed-dt S        seconds per frame in a headless run (default 1/60)\n"
+           "  --fixed-dt S        seconds per frame, 0.0001 to 1 (default 1/60 in a headless run)\n"
            "  --frames N          quit normally after N frames\n"
            "  --script FILE       play timed input from a JSON file\n"
            "  --autoplay LEVELS   let the built-in player play that many levels, then quit\n"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Engine/App/ButtonLocator.h"
+#include "Engine/App/SaveFailureNotice.h"
 #include "Engine/App/Script.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Log.h"
@@ -39,7 +40,8 @@ std::filesystem::path ExecutableDirectory() {
 bool WriteFile(const std::string& path, const std::string& text, std::string* error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-    if (!out) {
+    out.close();  // a full disk shows only when the buffered text is written out
+    if (out.fail()) {
         if (error) *error = path + ": cannot be written";
         return false;
     }
@@ -132,10 +134,10 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
     AdvertisingIdentifier::Supply(options.advertisingId);
     if (hooks.configure) hooks.configure(options);
 
-    // The store first: --print-prefs needs nothing else.
+    // The store first: --print-prefs needs nothing else, and only reads.
     const std::filesystem::path dataDirectory =
         options.dataDirectory.empty() ? Store::DefaultDirectory() : std::filesystem::path(options.dataDirectory);
-    std::unique_ptr<Store> store = Store::Open(dataDirectory, &error);
+    std::unique_ptr<Store> store = options.printPrefs ? Store::Snapshot(dataDirectory, &error) : Store::Open(dataDirectory, &error);
     if (!store) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 1;
@@ -149,6 +151,7 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
 
     Runtime runtime;
     runtime.Service<StoreCommitter>();
+    runtime.Service<SaveFailureNotice>();
     Resources resources(Resources::DefaultRoot());
 
     std::unique_ptr<Window> window;
@@ -179,6 +182,13 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         std::fprintf(stderr, "%s: the game cannot start: %s%s\n", program.c_str(), e.what(), cause.c_str());
         Store::Current(nullptr);
         return 1;
+    }
+    if (hooks.checkContent) {
+        if (const std::string problem = hooks.checkContent(); !problem.empty()) {
+            std::fprintf(stderr, "%s: the game cannot start: %s\n", program.c_str(), problem.c_str());
+            Store::Current(nullptr);
+            return 1;
+        }
     }
     if (options.autoplayLevels) hooks.startAutoplay(*options.autoplayLevels);
     std::optional<ScriptDriver> driver;
@@ -213,6 +223,12 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
     }
 
     int exitCode = 0;
+    if (options.autoplayLevels && hooks.autoplayFailure) {
+        if (const std::string failure = hooks.autoplayFailure(); !failure.empty()) {
+            std::fprintf(stderr, "%s: --autoplay gave up: %s\n", program.c_str(), failure.c_str());
+            exitCode = 1;
+        }
+    }
     if (!options.screenshotFile.empty()) {
         if (!window) {
             std::fprintf(stderr, "%s: --screenshot needs a rendered frame (not with --headless)\n", program.c_str());
@@ -230,7 +246,10 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         }
     }
     runtime.Quit();
-    store->Save();
+    if (!store->Save()) {
+        std::fprintf(stderr, "%s: the game could not be saved in %s: %s\n", program.c_str(), dataDirectory.c_str(), store->failure().c_str());
+        exitCode = 1;
+    }
     Store::Current(nullptr);
     return exitCode;
 }

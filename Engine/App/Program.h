@@ -20,6 +20,11 @@ struct GameHooks {
     // Starts the built-in player for --autoplay; it reports when it has played enough.
     std::function<void(int levels)> startAutoplay;
     std::function<bool()> autoplayFinished;
+    // Why the built-in player gave up (the run then exits 1); empty when it did not.
+    std::function<std::string()> autoplayFailure;
+    // Checks, once the main scene is loaded, what the game loads later (its levels); the first
+    // problem found, or empty. A problem stops the start with exit code 1.
+    std::function<std::string()> checkContent;
     // The screen centre (pixels, bottom-left origin) of a visible button by object name, for taps;
     // when not given, the first active button or toggle of that name.
     std::function<std::optional<Vector2>(const std::string& name)> locateButton;

@@ -1,10 +1,11 @@
 #include "Engine/App/Script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "Engine/Core/JsonText.h"
 
 namespace Engine {
 
@@ -25,11 +26,8 @@ std::optional<Script> Script::FromText(const std::string& name, const std::strin
         return std::nullopt;
     };
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("not valid JSON: ") + e.what());
-    }
+    std::string parseError;
+    if (!ParseJsonText(text, j, &parseError)) return fail(parseError);
     if (!j.is_array()) return fail("a script is a JSON array of steps");
     Script script;
     for (size_t i = 0; i < j.size(); ++i) {
@@ -39,6 +37,14 @@ std::optional<Script> Script::FromText(const std::string& name, const std::strin
             return fail(where + "needs \"t\", a time in seconds from 0");
         Step step{};
         step.time = s["t"].get<double>();
+        int actions = 0;
+        for (auto it = s.begin(); it != s.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "pointer" || key == "tap" || key == "pause" || key == "quit") ++actions;
+            else if (key != "t" && !((key == "x" || key == "y") && s.contains("pointer")))
+                return fail(where + "unknown key \"" + key + "\"");
+        }
+        if (actions != 1) return fail(where + "needs exactly one of \"pointer\", \"tap\", \"pause\" or \"quit\"");
         if (s.contains("pointer")) {
             const auto& p = s["pointer"];
             if (!p.is_string()) return fail(where + "\"pointer\" is \"down\", \"move\" or \"up\"");
@@ -47,8 +53,11 @@ std::optional<Script> Script::FromText(const std::string& name, const std::strin
             else if (kind == "move") step.kind = Step::Kind::PointerMove;
             else if (kind == "up") step.kind = Step::Kind::PointerUp;
             else return fail(where + "\"pointer\" is \"down\", \"move\" or \"up\", not \"" + kind + "\"");
-            if (!s.contains("x") || !s["x"].is_number() || !s.contains("y") || !s["y"].is_number())
-                return fail(where + "a pointer step needs numbers \"x\" and \"y\"");
+            const auto coordinate = [&](const char* name) {
+                return s.contains(name) && s[name].is_number() && std::abs(s[name].get<double>()) <= 1e6;
+            };
+            if (!coordinate("x") || !coordinate("y"))
+                return fail(where + "a pointer step needs numbers \"x\" and \"y\" (window pixels)");
             step.position = {s["x"].get<float>(), s["y"].get<float>()};
         } else if (s.contains("tap")) {
             if (!s["tap"].is_string() || s["tap"].get<std::string>().empty()) return fail(where + "\"tap\" names an object");
@@ -58,10 +67,9 @@ std::optional<Script> Script::FromText(const std::string& name, const std::strin
             if (!s["pause"].is_boolean()) return fail(where + "\"pause\" is true or false");
             step.kind = Step::Kind::Pause;
             step.flag = s["pause"].get<bool>();
-        } else if (s.contains("quit")) {
-            step.kind = Step::Kind::Quit;
         } else {
-            return fail(where + "needs one of \"pointer\", \"tap\", \"pause\" or \"quit\"");
+            if (s["quit"] != true) return fail(where + "\"quit\" is true");
+            step.kind = Step::Kind::Quit;
         }
         script._steps.push_back(step);
     }

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -49,9 +52,40 @@ inline void ExpectArray(const Json& value, size_t minSize, size_t maxSize, const
     if (!value.is_array() || value.size() < minSize || value.size() > maxSize)
         throw FieldError(std::string("expected ") + what);
 }
+// A JSON number as T, refused when T cannot hold it: integers out of T's range (no wrapping),
+// floats beyond T's largest finite value (no infinity).
+template <class T>
+T Arithmetic(const Json& value) {
+    using Limits = std::numeric_limits<T>;
+    if constexpr (std::is_integral_v<T>) {
+        const auto outOfRange = [] {
+            return FieldError("expected a whole number from " + std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()));
+        };
+        if (!value.is_number()) throw FieldError("expected a number");
+        if (!value.is_number_integer()) throw FieldError("expected a whole number");
+        if (value.is_number_unsigned()) {
+            const uint64_t n = value.get<uint64_t>();
+            if (n > static_cast<uint64_t>(Limits::max())) throw outOfRange();
+            return static_cast<T>(n);
+        }
+        const int64_t n = value.get<int64_t>();
+        if constexpr (std::is_signed_v<T>) {
+            if (n < static_cast<int64_t>(Limits::min()) || n > static_cast<int64_t>(Limits::max())) throw outOfRange();
+        } else {
+            if (n < 0 || static_cast<uint64_t>(n) > static_cast<uint64_t>(Limits::max())) throw outOfRange();
+        }
+        return static_cast<T>(n);
+    } else {
+        if (!value.is_number()) throw FieldError("expected a number");
+        const double n = value.get<double>();
+        if (!std::isfinite(n) || std::abs(n) > static_cast<double>(Limits::max()))
+            throw FieldError("the number " + value.dump() + " is out of range");
+        return static_cast<T>(n);
+    }
+}
 inline float Number(const Json& value, const char* what) {
     if (!value.is_number()) throw FieldError(std::string("expected a number in ") + what);
-    return value.get<float>();
+    return Arithmetic<float>(value);
 }
 }  // namespace Detail
 
@@ -64,7 +98,7 @@ template <>
 struct FieldCodec<bool> {
     static void Read(const Json& v, bool& out, LoadContext&) {
         if (v.is_boolean()) out = v.get<bool>();
-        else if (v.is_number_integer()) out = v.get<int>() != 0;
+        else if (v.is_number_integer()) out = v != 0;
         else throw FieldError("expected true or false");
     }
     static void Copy(const bool& s, bool& d, CopyContext&) { d = s; }
@@ -75,11 +109,7 @@ template <class T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
 struct FieldCodec<T> {
     static void Read(const Json& v, T& out, LoadContext&) {
-        if (!v.is_number()) throw FieldError("expected a number");
-        if constexpr (std::is_integral_v<T>) {
-            if (!v.is_number_integer()) throw FieldError("expected a whole number");
-        }
-        out = v.get<T>();
+        out = Detail::Arithmetic<T>(v);
     }
     static void Copy(const T& s, T& d, CopyContext&) { d = s; }
     static OrderedJson Write(const T& v, DumpContext&) { return v; }
@@ -101,7 +131,11 @@ template <class E>
 struct FieldCodec<E> {
     static void Read(const Json& v, E& out, LoadContext&) {
         if (v.is_number_integer()) {
-            out = static_cast<E>(v.get<int>());
+            const auto number = Detail::Arithmetic<std::underlying_type_t<E>>(v);
+            const auto& entries = EnumNames<E>::Entries();
+            const bool named = std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.second == static_cast<E>(number); });
+            if (!named && !entries.empty()) throw FieldError("no enumeration value " + std::to_string(number));
+            out = static_cast<E>(number);
             return;
         }
         if (!v.is_string()) throw FieldError("expected an enumeration name");

@@ -1,5 +1,6 @@
 // Data assets: "<name>.asset.json" files holding {"type": "RegisteredAssetType", "fields": {...}}.
 // The type is created through the type registry and its registered fields are read from the file.
+#include "Engine/Core/JsonText.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Data/ResourceFile.h"
 #include "Engine/Data/Resources.h"
@@ -56,11 +57,8 @@ std::shared_ptr<Asset> LoadDataAsset(const std::filesystem::path& file, const st
     const std::string where = file.string();
     const std::string text = ReadResourceFile(file);
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw LoadError(where + ": not valid JSON: " + e.what());
-    }
+    std::string parseError;
+    if (!ParseJsonText(text, j, &parseError)) throw LoadError(where + ": " + parseError);
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
         throw LoadError(where + ": a data asset is {\"type\": \"TypeName\", \"fields\": {...}}");
     for (auto it = j.begin(); it != j.end(); ++it)

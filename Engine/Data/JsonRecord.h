@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Engine/Core/JsonText.h"
 #include "Engine/Core/Type.h"
 #include "Engine/Data/OptionalField.h"
 #include "Engine/Data/RecordContext.h"
@@ -20,7 +21,7 @@ std::string ToJson(const S& record) {
 }
 
 // Reads text into out; fields missing from the text keep out's values. On a failure out is left
-// as it was and error says what is wrong: the position of a syntax error, or the field (with its
+// as it was and error says what is wrong: the position of text that is not valid JSON, or the field (with its
 // path through nested records) whose value has the wrong type. Never throws.
 template <class S>
 bool FromJson(std::string_view text, S& out, std::string* error) {
@@ -29,11 +30,8 @@ bool FromJson(std::string_view text, S& out, std::string* error) {
         return false;
     };
     Json j;
-    try {
-        j = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        return fail(std::string("not valid JSON: ") + e.what());  // names the line and column
-    }
+    std::string parseError;
+    if (!ParseJsonText(text, j, &parseError)) return fail(parseError);
     try {
         RecordContext context;
         S parsed = out;

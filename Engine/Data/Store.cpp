@@ -1,6 +1,7 @@
 #include "Engine/Data/Store.h"
 
 #include <cstdlib>
+#include <stdlib.h>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -42,6 +43,35 @@ std::unique_ptr<Store> Store::Open(const std::filesystem::path& directory, std::
     return store;
 }
 
+std::unique_ptr<Store> Store::Snapshot(const std::filesystem::path& directory, std::string* error) {
+    std::unique_ptr<Store> store(new Store());
+    store->_directory = directory;
+    const std::filesystem::path file = directory / "prefs.sqlite";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return store;
+    // A copy of the database and its log: reading them in place needs write access to the
+    // directory, and the running game keeps its own log in use.
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "potionshop-prefs-XXXXXX").string();
+    const char* temporary = ::mkdtemp(pattern.data());
+    if (!temporary) {
+        if (error) *error = "cannot read the store " + file.string() + ": no temporary directory";
+        return nullptr;
+    }
+    const std::filesystem::path copy = std::filesystem::path(temporary) / "prefs.sqlite";
+    std::filesystem::copy_file(file, copy, ec);
+    std::error_code walError;
+    if (!ec && std::filesystem::exists(file.string() + "-wal", walError))
+        std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal", ec);
+    std::string message = ec ? ec.message() : "";
+    const bool read = !ec && StoreDatabase::ReadEntries(copy, store->_entries, &message);
+    std::filesystem::remove_all(temporary, ec);
+    if (!read) {
+        if (error) *error = "cannot read the store " + file.string() + ": " + message;
+        return nullptr;
+    }
+    return store;
+}
+
 template <class T>
 T Store::Get(const std::string& key, const T& defaultValue) const {
     auto it = _entries.find(key);
@@ -79,20 +109,32 @@ void Store::DeleteAll() {
     _clearPending = true;
 }
 
-void Store::Save() { CommitIfDirty(); }
+bool Store::Save() {
+    CommitIfDirty();
+    if (dirty()) return false;
+    std::string error;
+    if (_database && !_database->Checkpoint(&error)) Log::Warning("cannot checkpoint the store in " + _directory.string() + ": " + error);
+    return true;
+}
 
 bool Store::CommitIfDirty() {
     if (!dirty()) return false;
     if (_database) {
         std::string error;
-        if (!_database->Commit(_clearPending, _pending, &error)) {
+        bool committed = _database->Commit(_clearPending, _pending, &error);
+        // On a full disk, emptying the log may leave room for the commit.
+        std::string ignored;
+        if (!committed && _database->Checkpoint(&ignored)) committed = _database->Commit(_clearPending, _pending, &error);
+        if (!committed) {
             // Kept pending: the next frame tries again. Logged once per run of failures.
             if (!_failing) Log::Error("cannot save the store in " + _directory.string() + ": " + error);
             _failing = true;
+            _failure = error;
             return false;
         }
         if (_failing) Log::Info("the store in " + _directory.string() + " is saved again");
         _failing = false;
+        _failure.clear();
     }
     _pending.clear();
     _clearPending = false;

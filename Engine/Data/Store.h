@@ -24,6 +24,10 @@ public:
     // the store starts empty; nullptr with a message in error when the directory cannot be used or
     // another running game holds it.
     static std::unique_ptr<Store> Open(const std::filesystem::path& directory, std::string* error);
+    // The entries of a data directory read from a copy of its files: neither a read-only directory
+    // nor a game running on it stops this, and nothing there is changed. nullptr with a message
+    // in error when the store cannot be read.
+    static std::unique_ptr<Store> Snapshot(const std::filesystem::path& directory, std::string* error);
     // A store that keeps everything in memory only (tests, and the fallback of Prefs).
     static std::unique_ptr<Store> InMemory();
     ~Store();
@@ -41,10 +45,16 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
-    // Commits the writes made since the last commit now.
-    void Save();
+    // Commits the writes made since the last commit now and checkpoints the log; false when the
+    // writes could not be committed (they stay pending).
+    bool Save();
     // Commits the writes made since the last commit, if any, in one transaction; true when it did.
+    // A failed commit (a full disk) checkpoints the log and tries once more; what still fails stays
+    // pending for the next commit.
     bool CommitIfDirty();
+    // Whether the last commit failed (nothing is being saved right now), and why.
+    bool failing() const { return _failing; }
+    const std::string& failure() const { return _failure; }
     bool dirty() const { return _clearPending || !_pending.empty(); }
     // Transactions written so far (a frame that wrote nothing adds none).
     uint64_t commitCount() const { return _commits; }
@@ -73,6 +83,7 @@ private:
     StoreChanges _pending;
     bool _clearPending = false;
     bool _failing = false;  // the last commit failed; logged once until one succeeds
+    std::string _failure;
     uint64_t _commits = 0;
     std::unique_ptr<DirectoryLock> _lock;
     std::unique_ptr<StoreDatabase> _database;

@@ -7,7 +7,7 @@ namespace Engine {
 void StoreCommitter::OnEndOfFrame() { Store::Current().CommitIfDirty(); }
 
 void StoreCommitter::OnPause(bool paused) {
-    if (paused) Store::Current().CommitIfDirty();
+    if (paused) Store::Current().Save();
 }
 
 void StoreCommitter::OnQuit() { Store::Current().Save(); }

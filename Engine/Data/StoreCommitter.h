@@ -3,8 +3,8 @@
 
 namespace Engine {
 
-// Commits the current store at the end of every frame that wrote to it, when the game pauses and
-// when it quits. Obtained with Runtime::Current().Service<StoreCommitter>().
+// Commits the current store at the end of every frame that wrote to it, and saves it (commit and
+// checkpoint) when the game pauses and when it quits. Obtained with Runtime::Current().Service<StoreCommitter>().
 class StoreCommitter final : public System {
 public:
     void OnEndOfFrame() override;

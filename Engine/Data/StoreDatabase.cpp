@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "Engine/Core/Log.h"
 
@@ -50,6 +53,27 @@ int Execute(sqlite3* db, const char* sql, std::string* firstRow = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Reads the (key, kind, value) row a statement stands on; false for a value of no known kind.
+bool ReadRow(sqlite3_stmt* s, std::map<std::string, StoreValue, std::less<>>& entries, std::string& key) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    key.assign(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+    const int kind = sqlite3_column_int(s, 1);
+    const int stored = sqlite3_column_type(s, 2);
+    const sqlite3_int64 whole = sqlite3_column_int64(s, 2);
+    if (kind == KindInt && stored == SQLITE_INTEGER && whole >= INT_MIN && whole <= INT_MAX) {
+        entries[key] = static_cast<int>(whole);
+    } else if (kind == KindFloat && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER) && std::isfinite(sqlite3_column_double(s, 2)) &&
+               std::abs(sqlite3_column_double(s, 2)) <= std::numeric_limits<float>::max()) {
+        entries[key] = static_cast<float>(sqlite3_column_double(s, 2));
+    } else if (kind == KindString && stored == SQLITE_TEXT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        entries[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::string UtcTimestamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm parts{};
@@ -61,28 +85,29 @@ std::string UtcTimestamp() {
 
 // Moves the damaged file and its -wal and -shm companions to prefs.sqlite.damaged-<time>, keeping
 // them together so that the set can still be examined later.
-bool MoveAside(const std::filesystem::path& file, const std::string& reason, std::string* error) {
+// Returns the new name, or nothing with a message in error.
+std::optional<std::string> MoveAside(const std::filesystem::path& file, const std::string& reason, std::string* error) {
     std::string aside = file.string() + ".damaged-" + UtcTimestamp();
     for (int n = 2; std::filesystem::exists(aside); ++n) aside = file.string() + ".damaged-" + UtcTimestamp() + "-" + std::to_string(n);
     std::error_code ec;
     std::filesystem::rename(file, aside, ec);
     if (ec) {
         if (error) *error = "the store " + file.string() + " is damaged (" + reason + ") and cannot be moved aside: " + ec.message();
-        return false;
+        return std::nullopt;
     }
     for (const char* companion : {"-wal", "-shm"}) {
         const std::filesystem::path from = file.string() + companion;
         if (std::filesystem::exists(from)) std::filesystem::rename(from, aside + companion, ec);
     }
-    Log::Error("the store " + file.string() + " is damaged (" + reason + "); moved it aside to " + aside +
-               " and starting with an empty store");
-    return true;
+    return aside;
 }
 
 }  // namespace
 
 std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& file, std::map<std::string, StoreValue, std::less<>>& entries,
                                                    std::string* error) {
+    std::map<std::string, StoreValue, std::less<>> salvaged;  // what a damaged file still held
+    std::string damage;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::unique_ptr<StoreDatabase> db(new StoreDatabase());
         db->_file = file;
@@ -101,19 +126,33 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
             case Outcome::Ready:
                 keepJournal = 0;
                 sqlite3_file_control(db->_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keepJournal);
+                if (attempt == 1) {
+                    if (!db->CarryOver(salvaged, &message)) {
+                        if (error) *error = "cannot carry the readable entries into the new store " + file.string() + ": " + message;
+                        return nullptr;
+                    }
+                    entries = salvaged;
+                    Log::Error(damage + "; the new store starts with the " + std::to_string(salvaged.size()) +
+                               (salvaged.size() == 1 ? " entry" : " entries") + " that could still be read");
+                }
                 return db;
             case Outcome::Failed:
                 if (error) *error = "cannot open the store " + file.string() + ": " + message;
                 return nullptr;
-            case Outcome::Damaged:
+            case Outcome::Damaged: {
                 db.reset();  // closed before its file moves
                 entries.clear();
                 if (attempt == 1) {
                     if (error) *error = "the store " + file.string() + " is still damaged after a fresh start: " + message;
                     return nullptr;
                 }
-                if (!MoveAside(file, message, error)) return nullptr;
+                std::string unread;
+                ReadEntries(file, salvaged, &unread);
+                const auto aside = MoveAside(file, message, error);
+                if (!aside) return nullptr;
+                damage = "the store " + file.string() + " is damaged (" + message + "); moved it aside to " + *aside;
                 break;
+            }
         }
     }
     return nullptr;
@@ -131,36 +170,49 @@ StoreDatabase::Outcome StoreDatabase::Prepare(std::map<std::string, StoreValue, 
         *message = "integrity check: " + row;
         return Outcome::Damaged;
     }
+    // SQLite opens a file with a damaged header read-only; nothing could be saved in it.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        *message = "it can only be opened read-only";
+        return Outcome::Damaged;
+    }
+    if (int rc = Execute(_db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        const int primary = rc & 0xff;
+        *message = "it cannot be written: " + LastError();
+        return primary == SQLITE_READONLY || IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+    }
+    if (int rc = Execute(_db, "COMMIT"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
     // NORMAL in WAL mode: a commit survives the process being killed; only a power cut can lose
     // the last commits before a checkpoint. It keeps a frame's commit far below a millisecond.
     if (int rc = Execute(_db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    // The log is checkpointed once it passes 16 pages and cut back to 64 KB, so that it never
+    // grows far beyond the store itself (Save checkpoints it too).
+    if (int rc = Execute(_db, "PRAGMA wal_autocheckpoint=16"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    if (int rc = Execute(_db, "PRAGMA journal_size_limit=65536"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
     // A table of another shape (someone else's database) is as unreadable as a damaged file.
     if (int rc = Execute(_db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
         rc != SQLITE_OK)
         return outcome(rc, (rc & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed);
 
-    Statement select(_db, "SELECT key, kind, value FROM prefs");
-    if (select.prepared() != SQLITE_OK) return outcome(select.prepared(), (select.prepared() & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed);
-    int rc;
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-        sqlite3_stmt* s = select.get();
-        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-        const int kind = sqlite3_column_int(s, 1);
-        const int stored = sqlite3_column_type(s, 2);
-        const sqlite3_int64 whole = sqlite3_column_int64(s, 2);
-        if (kind == KindInt && stored == SQLITE_INTEGER && whole >= INT_MIN && whole <= INT_MAX) {
-            entries[key] = static_cast<int>(whole);
-        } else if (kind == KindFloat && (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)) {
-            entries[key] = static_cast<float>(sqlite3_column_double(s, 2));
-        } else if (kind == KindString && stored == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-            entries[key] = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 2)));
-        } else {
-            Log::Warning("the store " + _file.string() + " has an unreadable value under \"" + key + "\"; it is ignored");
-        }
+    std::vector<std::string> unreadable;
+    {
+        Statement select(_db, "SELECT key, kind, value FROM prefs");
+        if (select.prepared() != SQLITE_OK)
+            return outcome(select.prepared(), (select.prepared() & 0xff) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed);
+        int rc;
+        std::string key;
+        while ((rc = sqlite3_step(select.get())) == SQLITE_ROW)
+            if (!ReadRow(select.get(), entries, key)) unreadable.push_back(key);
+        if (rc != SQLITE_DONE) return outcome(rc, Outcome::Failed);
     }
-    if (rc != SQLITE_DONE) return outcome(rc, Outcome::Failed);
+    // A value of the wrong kind is reported once and removed, instead of at every start.
+    for (const std::string& key : unreadable) {
+        Statement drop(_db, "DELETE FROM prefs WHERE key = ?1");
+        sqlite3_bind_text(drop.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(drop.get()) == SQLITE_DONE)
+            Log::Warning("the store " + _file.string() + " had an unreadable value under \"" + key + "\"; it is removed");
+        else
+            Log::Warning("the store " + _file.string() + " has an unreadable value under \"" + key + "\"; it is ignored");
+    }
 
     const struct {
         sqlite3_stmt** slot;
@@ -223,6 +275,45 @@ bool StoreDatabase::Commit(bool clearFirst, const StoreChanges& changes, std::st
     if (ok) ok = Run(_commit, error);
     if (!ok && !sqlite3_get_autocommit(_db)) Run(_rollback, nullptr);
     return ok;
+}
+
+bool StoreDatabase::Checkpoint(std::string* error) {
+    const int rc = sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && error) *error = LastError();
+    return rc == SQLITE_OK;
+}
+
+bool StoreDatabase::CarryOver(const std::map<std::string, StoreValue, std::less<>>& salvaged, std::string* error) {
+    if (salvaged.empty()) return true;
+    StoreChanges changes;
+    for (const auto& [key, value] : salvaged) changes[key] = value;
+    return Commit(false, changes, error) && Checkpoint(error);
+}
+
+std::optional<size_t> StoreDatabase::ReadEntries(const std::filesystem::path& file, std::map<std::string, StoreValue, std::less<>>& entries,
+                                                 std::string* error) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const auto done = [&](std::optional<size_t> result) {
+        if (!result && error) *error = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return result;
+    };
+    if (rc != SQLITE_OK) return done(std::nullopt);
+    // Damage stops a scan where it lies: read from the first row forward, then from the last
+    // row back, to keep what lies on both sides of it.
+    const size_t before = entries.size();
+    bool prepared = false;
+    for (const char* sql : {"SELECT key, kind, value FROM prefs ORDER BY rowid", "SELECT key, kind, value FROM prefs ORDER BY rowid DESC"}) {
+        Statement select(db, sql);
+        if (select.prepared() != SQLITE_OK) continue;
+        prepared = true;
+        std::string key;
+        int step;
+        while ((step = sqlite3_step(select.get())) == SQLITE_ROW) ReadRow(select.get(), entries, key);
+        if (step == SQLITE_DONE) break;
+    }
+    return done(prepared ? std::optional<size_t>(entries.size() - before) : std::nullopt);
 }
 
 }  // namespace Engine

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Engine/Data/StoreValue.h"
@@ -27,11 +28,20 @@ public:
     // Writes the changes in one transaction (after deleting every row when clearFirst); on a
     // failure nothing is written and error says why.
     bool Commit(bool clearFirst, const StoreChanges& changes, std::string* error);
+    // Copies every committed change from the write-ahead log into the database file and empties
+    // the log, so that it takes no room and a lost log loses nothing.
+    bool Checkpoint(std::string* error);
+
+    // Every entry of file that can still be read, without changing it (a damaged file gives what
+    // lies outside its damage). The number of entries read, or nothing when it cannot be opened.
+    static std::optional<size_t> ReadEntries(const std::filesystem::path& file, std::map<std::string, StoreValue, std::less<>>& entries,
+                                             std::string* error);
 
 private:
     enum class Outcome { Ready, Damaged, Failed };
     StoreDatabase() = default;
     Outcome Prepare(std::map<std::string, StoreValue, std::less<>>& entries, std::string* message);
+    bool CarryOver(const std::map<std::string, StoreValue, std::less<>>& salvaged, std::string* error);
     bool Run(sqlite3_stmt* statement, std::string* error);
     std::string LastError() const;
 

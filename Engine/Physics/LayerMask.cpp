@@ -28,7 +28,7 @@ void FieldCodec<LayerMask>::Read(const Json& v, LayerMask& out, LoadContext&) {
     if (!v.is_array()) throw FieldError("expected a layer mask: a whole number or an array of layers 0 to 31");
     unsigned bits = 0;
     for (const auto& layer : v) {
-        if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31)
+        if (!layer.is_number_integer() || layer < 0 || layer > 31)
             throw FieldError("expected layers from 0 to 31 in the layer mask");
         bits |= 1u << layer.get<int>();
     }

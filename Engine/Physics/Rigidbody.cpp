@@ -49,7 +49,7 @@ RigidbodyConstraints ConstraintByName(const Json& v) {
 
 void FieldCodec<RigidbodyConstraints>::Read(const Json& v, RigidbodyConstraints& out, LoadContext&) {
     if (v.is_number_integer()) {
-        const int bits = v.get<int>();
+        const int bits = Detail::Arithmetic<int>(v);
         if (bits & ~static_cast<int>(RigidbodyConstraints::FreezeAll)) throw FieldError("constraint bits outside FreezeAll (126)");
         out = static_cast<RigidbodyConstraints>(bits);
     } else if (v.is_array()) {

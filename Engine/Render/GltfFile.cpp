@@ -1,13 +1,17 @@
 #include "Engine/Render/GltfFile.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <nlohmann/json.hpp>
+#include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <fstream>
-#include <functional>
+#include <map>
 #include <stdexcept>
 
+#include "Engine/Core/JsonText.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Render/Material.h"
@@ -15,26 +19,112 @@
 namespace Engine {
 namespace {
 
-using Json = nlohmann::json;
 constexpr size_t MaximumFileSize = 256u << 20;
+constexpr size_t MaximumElements = 1u << 22;  // per accessor, and vertices or indices in all
+constexpr int MaximumNodeDepth = 64;
+constexpr size_t MaximumMessage = 200;
+// Required extensions the conversion handles: integer and normalised attributes of any kind.
+const char* const SupportedExtensions[] = {"KHR_mesh_quantization"};
+
+uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+
+// a + b and a * b, or nothing when the result does not fit.
+std::optional<size_t> Add(size_t a, size_t b) {
+    size_t out;
+    return __builtin_add_overflow(a, b, &out) ? std::nullopt : std::optional<size_t>(out);
+}
+std::optional<size_t> Multiply(size_t a, size_t b) {
+    size_t out;
+    return __builtin_mul_overflow(a, b, &out) ? std::nullopt : std::optional<size_t>(out);
+}
+
+// The first line of a library message, cut short: data URIs must not flood the log.
+std::string Short(const std::string& message) {
+    std::string line = message.substr(0, message.find('\n'));
+    if (line.size() > MaximumMessage) line = line.substr(0, MaximumMessage) + "...";
+    return line.empty() ? "unreadable" : line;
+}
+
+// Files a model names: relative to the model's folder and inside it; no expansion of any kind.
+struct Folder {
+    std::filesystem::path folder;
+    std::string refused;  // why the last name was refused
+
+    std::optional<std::filesystem::path> Inside(std::string name) {
+        if (name.rfind("./", 0) == 0) name.erase(0, 2);
+        const std::filesystem::path relative(name);
+        if (name.empty() || relative.is_absolute() || name.find("..") != std::string::npos || name.find(':') != std::string::npos ||
+            name.find('\\') != std::string::npos) {
+            refused = "the file name \"" + name + "\" must be relative to the model's folder, without \"..\"";
+            return std::nullopt;
+        }
+        return folder / relative;
+    }
+};
+
+bool FileExists(const std::string& name, void* user) {
+    auto* folder = static_cast<Folder*>(user);
+    const auto path = folder->Inside(name);
+    std::error_code ec;
+    return path && std::filesystem::is_regular_file(*path, ec);
+}
+
+std::string NoExpansion(const std::string& name, void*) { return name; }
+
+bool ReadFile(std::vector<unsigned char>* out, std::string* error, const std::string& name, void* user) {
+    auto* folder = static_cast<Folder*>(user);
+    const auto path = folder->Inside(name);
+    std::error_code ec;
+    const auto size = path ? std::filesystem::file_size(*path, ec) : 0;
+    if (!path || ec || size > MaximumFileSize) {
+        if (error) *error += path ? (ec ? "cannot read " + name : name + " is larger than 256 MiB") : folder->refused;
+        return false;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    out->resize(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()))) {
+        if (error) *error += "cannot read " + name;
+        return false;
+    }
+    return true;
+}
+
+bool NoWrite(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (error) *error += "models are only read";
+    return false;
+}
+
+// Pictures are kept encoded and decoded later through ImageFile, with its size limits.
+bool KeepEncoded(tinygltf::Image* image, const int, std::string*, std::string*, int, int, const unsigned char* bytes, int size, void*) {
+    image->image.assign(bytes, bytes + std::max(size, 0));
+    image->as_is = true;
+    return true;
+}
+
+Texture::Wrap WrapMode(int mode) {
+    return mode == TINYGLTF_TEXTURE_WRAP_CLAMP_TO_EDGE     ? Texture::Wrap::Clamp
+           : mode == TINYGLTF_TEXTURE_WRAP_MIRRORED_REPEAT ? Texture::Wrap::MirroredRepeat
+                                                           : Texture::Wrap::Repeat;
+}
 
 class Reader {
 public:
-    explicit Reader(std::filesystem::path file) : _file(std::move(file)) {}
+    explicit Reader(std::filesystem::path file) : _file(std::move(file)) { _folder.folder = _file.parent_path(); }
 
     std::shared_ptr<Mesh> Run() {
-        ReadContainer();
-        LoadBuffers();
+        Parse();
+        for (const std::string& name : _model.extensionsRequired)
+            if (std::none_of(std::begin(SupportedExtensions), std::end(SupportedExtensions), [&](const char* s) { return name == s; }))
+                Fail("it needs the extension " + name + ", which is not supported");
         _mesh = std::make_shared<Mesh>();
-        ReadMaterials();
-        const Json& nodes = Array(_json, "nodes");
-        if (_json.contains("scenes") && !nodes.empty()) {
-            const size_t sceneIndex = _json.contains("scene") ? Index(_json["scene"], "scene") : 0;
-            const Json& scene = At(Array(_json, "scenes"), sceneIndex, "scenes");
-            for (const Json& root : Array(scene, "nodes")) VisitNode(Index(root, "scene nodes"), Matrix4(1.0f), 0);
+        _materials.resize(_model.materials.size());
+        if (!_model.scenes.empty()) {
+            const int sceneIndex = _model.defaultScene >= 0 ? _model.defaultScene : 0;
+            if (static_cast<size_t>(sceneIndex) >= _model.scenes.size()) Fail("scene index " + std::to_string(sceneIndex) + " is out of range");
+            std::vector<bool> reached(_model.nodes.size(), false);
+            for (int root : _model.scenes[static_cast<size_t>(sceneIndex)].nodes) VisitNode(root, Matrix4(1.0f), 0, reached);
         } else {
-            const Json& meshes = Array(_json, "meshes");
-            for (size_t i = 0; i < meshes.size(); ++i) AddMesh(i, Matrix4(1.0f));
+            for (size_t i = 0; i < _model.meshes.size(); ++i) AddMesh(static_cast<int>(i), Matrix4(1.0f));
         }
         if (_mesh->indices.empty()) Fail("it holds no triangles");
         _mesh->Changed();
@@ -44,260 +134,373 @@ public:
 private:
     [[noreturn]] void Fail(const std::string& why) const { throw std::runtime_error(_file.string() + ": " + why); }
 
-    const Json& Array(const Json& owner, const char* key) const {
-        static const Json empty = Json::array();
-        if (!owner.contains(key)) return empty;
-        if (!owner[key].is_array()) Fail(std::string("\"") + key + "\" must be an array");
-        return owner[key];
-    }
-    const Json& At(const Json& array, size_t index, const char* what) const {
-        if (index >= array.size()) Fail(std::string(what) + " index " + std::to_string(index) + " is out of range");
-        return array[index];
-    }
-    size_t Index(const Json& value, const char* what) const {
-        if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<long long>() >= 0))
-            Fail(std::string(what) + " must be an index");
-        return value.get<size_t>();
-    }
-    float Number(const Json& value, const char* what) const {
-        if (!value.is_number()) Fail(std::string(what) + " must be a number");
-        return value.get<float>();
-    }
-
-    std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) const {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(path, ec);
-        if (ec) Fail("cannot read " + path.filename().string());
-        if (size > MaximumFileSize) Fail(path.filename().string() + " is larger than 256 MiB");
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) Fail("cannot read " + path.filename().string());
-        return bytes;
-    }
-
-    static uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-
-    void ReadContainer() {
-        std::vector<uint8_t> bytes = ReadBytes(_file);
-        std::string text;
-        if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
+    void Parse() {
+        std::vector<unsigned char> bytes;
+        std::string error;
+        if (!ReadFile(&bytes, &error, _file.filename().string(), &_folder)) Fail(error);
+        const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+        // The JSON is checked by our own reader first: its limits (nesting, numbers, NUL bytes) keep
+        // the library's recursive reading bounded.
+        std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (binary) {
             if (bytes.size() < 20) Fail("the binary header is cut short");
-            if (U32(&bytes[4]) != 2) Fail("only glTF version 2 is supported");
-            size_t at = 12;
-            while (at + 8 <= bytes.size()) {
-                const uint32_t length = U32(&bytes[at]), kind = U32(&bytes[at + 4]);
-                if (length > bytes.size() - at - 8) Fail("a chunk runs past the end of the file");
-                const uint8_t* data = &bytes[at + 8];
-                if (kind == 0x4E4F534Au) text.assign(reinterpret_cast<const char*>(data), length);
-                else if (kind == 0x004E4942u && _glbBinary.empty()) _glbBinary.assign(data, data + length);
-                at += 8 + ((length + 3u) & ~3u);
-            }
-            if (text.empty()) Fail("the binary file has no JSON chunk");
-        } else {
-            text.assign(bytes.begin(), bytes.end());
+            const size_t length = U32(&bytes[12]);
+            if (U32(&bytes[16]) != 0x4E4F534Au || length > bytes.size() - 20) Fail("the binary file has no JSON chunk");
+            text = text.substr(20, length);
         }
-        try {
-            _json = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            Fail(std::string("not valid JSON: ") + e.what());
+        nlohmann::json json;
+        if (!ParseJsonText(text, json, &error)) Fail(error);
+        if (!json.is_object()) Fail("the top level must be an object");
+        if (json.contains("asset") && json["asset"].is_object() && json["asset"].contains("version")) {
+            const auto& version = json["asset"]["version"];
+            if (!version.is_string() || version.get<std::string>().rfind('2', 0) != 0)
+                Fail("only glTF version 2 is supported (the file says " + version.dump() + ")");
         }
-        if (!_json.is_object()) Fail("the top level must be an object");
-        const std::string version = _json.value("/asset/version"_json_pointer, std::string());
-        if (!version.empty() && version[0] != '2') Fail("only glTF version 2 is supported (the file says " + version + ")");
-    }
-
-    static std::vector<uint8_t> Base64(const std::string& text) {
-        std::vector<uint8_t> out;
-        uint32_t buffer = 0;
-        int bits = 0;
-        for (char c : text) {
-            int v;
-            if (c >= 'A' && c <= 'Z') v = c - 'A';
-            else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-            else if (c >= '0' && c <= '9') v = c - '0' + 52;
-            else if (c == '+') v = 62;
-            else if (c == '/') v = 63;
-            else continue;
-            buffer = (buffer << 6) | static_cast<uint32_t>(v);
-            bits += 6;
-            if (bits >= 8) {
-                bits -= 8;
-                out.push_back(static_cast<uint8_t>((buffer >> bits) & 0xFF));
+        CheckPictureViews(json);
+        // The library refuses index accessors without a buffer view (valid glTF: all zeros, or
+        // only sparse values); such indices are taken out of its sight and read here.
+        bool rewritten = false;
+        if (json.contains("meshes") && json["meshes"].is_array() && json.contains("accessors") && json["accessors"].is_array())
+            for (size_t m = 0; m < json["meshes"].size(); ++m) {
+                auto& mesh = json["meshes"][m];
+                if (!mesh.is_object() || !mesh.contains("primitives") || !mesh["primitives"].is_array()) continue;
+                for (size_t p = 0; p < mesh["primitives"].size(); ++p) {
+                    auto& primitive = mesh["primitives"][p];
+                    if (!primitive.is_object() || !primitive.contains("indices") || !primitive["indices"].is_number_unsigned()) continue;
+                    const size_t accessor = primitive["indices"].get<size_t>();
+                    if (accessor >= json["accessors"].size() || !json["accessors"][accessor].is_object() ||
+                        json["accessors"][accessor].contains("bufferView"))
+                        continue;
+                    _viewlessIndices[{static_cast<int>(m), static_cast<int>(p)}] = static_cast<int>(accessor);
+                    primitive.erase("indices");
+                    rewritten = true;
+                }
             }
-        }
-        return out;
-    }
-
-    // A file named by the model, which must stay in the model's folder or below it.
-    std::filesystem::path Beside(const std::string& uri) const {
-        const std::filesystem::path relative(uri);
-        if (uri.empty() || relative.is_absolute() || uri.find("..") != std::string::npos || uri.find(':') != std::string::npos)
-            Fail("the file name \"" + uri + "\" must be relative to the model's folder, without \"..\"");
-        return _file.parent_path() / relative;
-    }
-
-    void LoadBuffers() {
-        const Json& buffers = Array(_json, "buffers");
-        for (size_t i = 0; i < buffers.size(); ++i) {
-            const Json& b = buffers[i];
-            if (!b.contains("uri")) {
-                if (i != 0 || _glbBinary.empty()) Fail("buffer " + std::to_string(i) + " has no data");
-                _buffers.push_back(std::move(_glbBinary));
-                continue;
-            }
-            if (!b["uri"].is_string()) Fail("buffer " + std::to_string(i) + " uri must be a string");
-            const std::string uri = b["uri"].get<std::string>();
-            if (uri.rfind("data:", 0) == 0) {
-                const size_t comma = uri.find(";base64,");
-                if (comma == std::string::npos) Fail("buffer " + std::to_string(i) + ": only base64 data URIs are supported");
-                _buffers.push_back(Base64(uri.substr(comma + 8)));
+        std::string rewrittenText;
+        if (rewritten) {
+            rewrittenText = json.dump();
+            if (binary) {
+                while (rewrittenText.size() % 4) rewrittenText += ' ';
+                const size_t rest = 20 + U32(&bytes[12]);
+                std::vector<unsigned char> rebuilt(bytes.begin(), bytes.begin() + 20);
+                rebuilt.insert(rebuilt.end(), rewrittenText.begin(), rewrittenText.end());
+                rebuilt.insert(rebuilt.end(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(rest, bytes.size())), bytes.end());
+                const auto put = [&](size_t at, size_t value) {
+                    for (int i = 0; i < 4; ++i) rebuilt[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+                };
+                put(8, rebuilt.size());
+                put(12, rewrittenText.size());
+                bytes = std::move(rebuilt);
             } else {
-                _buffers.push_back(ReadBytes(Beside(uri)));
+                text = rewrittenText;
             }
-            if (b.contains("byteLength") && _buffers.back().size() < Index(b["byteLength"], "byteLength"))
-                Fail("buffer " + std::to_string(i) + " is shorter than its byteLength");
+        }
+        // A roughness the file does not give keeps our material's own default.
+        if (json.contains("materials") && json["materials"].is_array())
+            for (const auto& m : json["materials"])
+                _givesRoughness.push_back(m.is_object() && m.contains("pbrMetallicRoughness") && m["pbrMetallicRoughness"].is_object() &&
+                                          m["pbrMetallicRoughness"].contains("roughnessFactor"));
+
+        tinygltf::TinyGLTF loader;
+        loader.SetFsCallbacks({FileExists, NoExpansion, ReadFile, NoWrite, &_folder});
+        loader.SetImageLoader(KeepEncoded, nullptr);
+        std::string warning;
+        const bool ok = binary ? loader.LoadBinaryFromMemory(&_model, &error, &warning, bytes.data(), static_cast<unsigned>(bytes.size()), "")
+                               : loader.LoadASCIIFromString(&_model, &error, &warning, text.data(), static_cast<unsigned>(text.size()), "");
+        if (!_folder.refused.empty()) Fail(_folder.refused);
+        if (!ok) Fail(Short(error));
+    }
+
+    // The library reads a picture stored in a buffer view without checking that the view lies
+    // inside its buffer; check it before the library reads.
+    void CheckPictureViews(const nlohmann::json& json) const {
+        if (!json.is_object() || !json.contains("images") || !json["images"].is_array()) return;
+        using Json = nlohmann::json;
+        const auto number = [](const Json& owner, const char* key) -> std::optional<size_t> {
+            if (!owner.is_object() || !owner.contains(key)) return size_t{0};
+            if (!owner[key].is_number_unsigned()) return std::nullopt;
+            return owner[key].get<size_t>();
+        };
+        const Json& views = json.value("bufferViews", Json::array());
+        const Json& buffers = json.value("buffers", Json::array());
+        for (size_t i = 0; i < json["images"].size(); ++i) {
+            const Json& image = json["images"][i];
+            if (!image.is_object() || !image.contains("bufferView")) continue;
+            const auto view = number(image, "bufferView");
+            const std::string what = "image " + std::to_string(i);
+            if (!view || !views.is_array() || *view >= views.size()) Fail(what + ": no such buffer view");
+            const Json& v = views[*view];
+            const auto buffer = number(v, "buffer"), offset = number(v, "byteOffset"), length = number(v, "byteLength");
+            if (!buffer || !offset || !length || !buffers.is_array() || *buffer >= buffers.size()) Fail(what + ": its buffer view names no buffer");
+            const auto bufferLength = number(buffers[*buffer], "byteLength");
+            const auto end = Add(*offset, *length);
+            if (!bufferLength || !end || *end > *bufferLength || *length == 0) Fail(what + ": its buffer view runs past the end of its buffer");
         }
     }
 
-    // Reads an accessor as floats, `components` per element.
-    std::vector<float> Floats(size_t accessorIndex, int components, const char* what) const {
-        const Json& accessor = At(Array(_json, "accessors"), accessorIndex, "accessor");
-        const std::string type = accessor.value("type", "");
-        const int have = type == "SCALAR" ? 1 : type == "VEC2" ? 2 : type == "VEC3" ? 3 : type == "VEC4" ? 4 : 0;
-        if (have != components) Fail(std::string(what) + ": accessor " + std::to_string(accessorIndex) + " has type " + type);
-        if (accessor.value("componentType", 0) != 5126) Fail(std::string(what) + ": only float components are supported");
-        const size_t count = Index(accessor.at("count"), "accessor count");
-        std::vector<float> out(count * static_cast<size_t>(components), 0.0f);
-        if (!accessor.contains("bufferView")) return out;  // all zeros, as glTF says
-        const auto [data, stride] = View(accessor, count, static_cast<size_t>(components) * 4, what);
-        for (size_t i = 0; i < count; ++i) std::memcpy(&out[i * components], data + i * stride, static_cast<size_t>(components) * 4);
+    template <class T>
+    const T& At(const std::vector<T>& items, int index, const std::string& what) const {
+        if (index < 0 || static_cast<size_t>(index) >= items.size()) Fail(what + " index " + std::to_string(index) + " is out of range");
+        return items[static_cast<size_t>(index)];
+    }
+
+    // The bytes of a buffer view, checked to lie inside their buffer.
+    std::pair<const uint8_t*, size_t> ViewBytes(int viewIndex, const std::string& what) const {
+        const tinygltf::BufferView& view = At(_model.bufferViews, viewIndex, what + ": bufferView");
+        const tinygltf::Buffer& buffer = At(_model.buffers, view.buffer, what + ": buffer");
+        const auto end = Add(view.byteOffset, view.byteLength);
+        if (!end || *end > buffer.data.size()) Fail(what + ": buffer view " + std::to_string(viewIndex) + " runs past the end of its buffer");
+        return {buffer.data.data() + view.byteOffset, view.byteLength};
+    }
+
+    static size_t ComponentSize(int type) {
+        switch (type) {
+            case TINYGLTF_COMPONENT_TYPE_BYTE:
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+            case TINYGLTF_COMPONENT_TYPE_SHORT:
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+            default: return 0;
+        }
+    }
+
+    // One component as a number; normalised integers map to 0..1 (or -1..1).
+    static double Component(const uint8_t* p, int type, bool normalized) {
+        switch (type) {
+            case TINYGLTF_COMPONENT_TYPE_BYTE: {
+                const auto v = static_cast<int8_t>(p[0]);
+                return normalized ? std::max(v / 127.0, -1.0) : v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? p[0] / 255.0 : p[0];
+            case TINYGLTF_COMPONENT_TYPE_SHORT: {
+                int16_t v;
+                std::memcpy(&v, p, 2);
+                return normalized ? std::max(v / 32767.0, -1.0) : v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+                uint16_t v;
+                std::memcpy(&v, p, 2);
+                return normalized ? v / 65535.0 : v;
+            }
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return U32(p);
+            default: {
+                float v;
+                std::memcpy(&v, p, 4);
+                return v;
+            }
+        }
+    }
+
+    // Reads an accessor as `components` numbers per element, with its sparse substitutions.
+    // Every size is checked against the data with arithmetic that cannot overflow.
+    template <class T>
+    std::vector<T> Read(int accessorIndex, int components, const std::string& what) const {
+        const tinygltf::Accessor& accessor = At(_model.accessors, accessorIndex, what + ": accessor");
+        const std::string where = what + ": accessor " + std::to_string(accessorIndex);
+        if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type)) != components)
+            Fail(where + " has " + std::to_string(tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type))) +
+                 " components, not " + std::to_string(components));
+        const size_t componentSize = ComponentSize(accessor.componentType);
+        if (!componentSize) Fail(where + " has an unknown component type " + std::to_string(accessor.componentType));
+        if (accessor.count > MaximumElements) Fail(where + " holds " + std::to_string(accessor.count) + " elements; at most " + std::to_string(MaximumElements));
+        const size_t count = accessor.count, width = static_cast<size_t>(components);
+        const size_t elementSize = componentSize * width;
+        std::vector<T> out(count * width, T{});
+        const auto readElement = [&](const uint8_t* p, size_t element) {
+            for (size_t c = 0; c < width; ++c) {
+                const double value = Component(p + c * componentSize, accessor.componentType, accessor.normalized);
+                if (!std::isfinite(value)) Fail(where + " holds a number that is not finite");
+                out[element * width + c] = static_cast<T>(value);
+            }
+        };
+        if (accessor.bufferView >= 0 && count > 0) {
+            const auto [data, length] = ViewBytes(accessor.bufferView, where);
+            const size_t declaredStride = _model.bufferViews[static_cast<size_t>(accessor.bufferView)].byteStride;
+            const size_t stride = declaredStride ? declaredStride : elementSize;
+            const auto last = Multiply(count - 1, stride);
+            const auto end = last ? Add(*last, elementSize) : std::nullopt;
+            const auto need = end ? Add(*end, accessor.byteOffset) : std::nullopt;
+            if (stride < elementSize || !need || *need > length) Fail(where + ": the data runs past the end of its buffer view");
+            for (size_t i = 0; i < count; ++i) readElement(data + accessor.byteOffset + i * stride, i);
+        }
+        if (accessor.sparse.isSparse) {
+            const auto& sparse = accessor.sparse;
+            const size_t entries = sparse.count > 0 ? static_cast<size_t>(sparse.count) : 0;
+            const size_t indexSize = ComponentSize(sparse.indices.componentType);
+            if (entries == 0 || entries > count || !indexSize || sparse.indices.componentType == TINYGLTF_COMPONENT_TYPE_FLOAT ||
+                sparse.indices.byteOffset < 0 || sparse.values.byteOffset < 0)
+                Fail(where + ": its sparse part is malformed");
+            const auto [indexData, indexLength] = ViewBytes(sparse.indices.bufferView, where + ": sparse indices");
+            const auto [valueData, valueLength] = ViewBytes(sparse.values.bufferView, where + ": sparse values");
+            const auto indexEnd = Add(entries * indexSize, static_cast<size_t>(sparse.indices.byteOffset));
+            const auto valueEnd = Add(entries * elementSize, static_cast<size_t>(sparse.values.byteOffset));
+            if (!indexEnd || *indexEnd > indexLength || !valueEnd || *valueEnd > valueLength)
+                Fail(where + ": its sparse part runs past the end of its buffer view");
+            for (size_t i = 0; i < entries; ++i) {
+                const auto target = static_cast<size_t>(Component(indexData + sparse.indices.byteOffset + i * indexSize, sparse.indices.componentType, false));
+                if (target >= count) Fail(where + ": sparse index " + std::to_string(target) + " is out of range");
+                readElement(valueData + sparse.values.byteOffset + i * elementSize, target);
+            }
+        }
         return out;
     }
 
-    std::vector<uint32_t> Indices(size_t accessorIndex) const {
-        const Json& accessor = At(Array(_json, "accessors"), accessorIndex, "accessor");
-        const int kind = accessor.value("componentType", 0);
-        const size_t size = kind == 5121 ? 1 : kind == 5123 ? 2 : kind == 5125 ? 4 : 0;
-        if (!size) Fail("indices must be unsigned bytes, shorts or ints");
-        const size_t count = Index(accessor.at("count"), "accessor count");
-        const auto [data, stride] = View(accessor, count, size, "indices");
-        std::vector<uint32_t> out(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* p = data + i * stride;
-            out[i] = size == 1 ? p[0] : size == 2 ? static_cast<uint32_t>(p[0] | (p[1] << 8)) : U32(p);
+    std::shared_ptr<Material> MaterialAt(int index) {
+        if (index < 0) return nullptr;
+        if (static_cast<size_t>(index) >= _materials.size()) Fail("material index " + std::to_string(index) + " is out of range");
+        auto& slot = _materials[static_cast<size_t>(index)];
+        if (slot) return slot;
+        const tinygltf::Material& m = _model.materials[static_cast<size_t>(index)];
+        auto material = std::make_shared<Material>();
+        material->name(m.name.empty() ? "glTF material" : m.name);
+        const auto& pbr = m.pbrMetallicRoughness;
+        if (pbr.baseColorFactor.size() == 4)
+            material->color({static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
+                             static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])});
+        if (static_cast<size_t>(index) < _givesRoughness.size() && _givesRoughness[static_cast<size_t>(index)])
+            material->smoothness(1.0f - Math::Clamp01(static_cast<float>(pbr.roughnessFactor)));
+        if (pbr.baseColorTexture.index >= 0) material->texture(TextureAt(pbr.baseColorTexture.index));
+        if (m.emissiveFactor.size() == 3)
+            material->emission({static_cast<float>(m.emissiveFactor[0]), static_cast<float>(m.emissiveFactor[1]), static_cast<float>(m.emissiveFactor[2]), 1});
+        material->transparent(m.alphaMode == "BLEND");
+        material->doubleSided(m.doubleSided);
+        slot = material;
+        return material;
+    }
+
+    // A picture with its sampler's wrap modes; one texture per picture and sampler.
+    std::shared_ptr<Texture> TextureAt(int index) {
+        const tinygltf::Texture& texture = At(_model.textures, index, "texture");
+        if (texture.source < 0) return nullptr;
+        const tinygltf::Image& image = At(_model.images, texture.source, "image");
+        auto& slot = _textures[{texture.source, texture.sampler}];
+        if (slot) return slot;
+        const std::string where = _file.string() + ": image " + std::to_string(texture.source);
+        if (image.image.empty())
+            Fail("image " + std::to_string(texture.source) + (image.uri.empty() || image.uri.rfind("data:", 0) == 0 ? "" : " (" + image.uri + ")") +
+                 " cannot be read");
+        slot = ImageFile::FromBytes(std::string_view(reinterpret_cast<const char*>(image.image.data()), image.image.size()), where);
+        if (texture.sampler >= 0) {
+            const tinygltf::Sampler& sampler = At(_model.samplers, texture.sampler, "sampler");
+            slot->wrap(WrapMode(sampler.wrapS), WrapMode(sampler.wrapT));
+        } else {
+            slot->wrap(Texture::Wrap::Repeat, Texture::Wrap::Repeat);  // glTF's default sampler repeats
         }
-        return out;
+        return slot;
     }
 
-    std::pair<const uint8_t*, size_t> View(const Json& accessor, size_t count, size_t elementSize, const char* what) const {
-        const Json& view = At(Array(_json, "bufferViews"), Index(accessor["bufferView"], "bufferView"), "bufferView");
-        const size_t buffer = Index(view.at("buffer"), "buffer");
-        if (buffer >= _buffers.size()) Fail(std::string(what) + ": buffer " + std::to_string(buffer) + " does not exist");
-        const size_t viewOffset = view.contains("byteOffset") ? Index(view["byteOffset"], "byteOffset") : 0;
-        const size_t viewLength = Index(view.at("byteLength"), "byteLength");
-        const size_t offset = accessor.contains("byteOffset") ? Index(accessor["byteOffset"], "byteOffset") : 0;
-        const size_t stride = view.contains("byteStride") ? Index(view["byteStride"], "byteStride") : elementSize;
-        const size_t need = count == 0 ? 0 : offset + (count - 1) * stride + elementSize;
-        if (stride < elementSize || viewOffset + viewLength > _buffers[buffer].size() || need > viewLength)
-            Fail(std::string(what) + ": the data runs past the end of its buffer");
-        return {_buffers[buffer].data() + viewOffset + offset, stride};
-    }
-
-    void ReadMaterials() {
-        for (const Json& m : Array(_json, "materials")) {
-            auto material = std::make_shared<Material>();
-            material->name(m.value("name", "glTF material"));
-            const Json pbr = m.value("pbrMetallicRoughness", Json::object());
-            if (pbr.contains("baseColorFactor")) {
-                const Json& c = pbr["baseColorFactor"];
-                if (!c.is_array() || c.size() != 4) Fail("baseColorFactor must hold 4 numbers");
-                material->color({Number(c[0], "colour"), Number(c[1], "colour"), Number(c[2], "colour"), Number(c[3], "colour")});
-            }
-            if (pbr.contains("roughnessFactor")) material->smoothness(1.0f - Math::Clamp01(Number(pbr["roughnessFactor"], "roughnessFactor")));
-            if (pbr.contains("baseColorTexture")) material->texture(Image(Index(pbr["baseColorTexture"].value("index", Json(-1)), "texture index")));
-            if (m.contains("emissiveFactor") && m["emissiveFactor"].is_array() && m["emissiveFactor"].size() == 3) {
-                const Json& e = m["emissiveFactor"];
-                material->emission({Number(e[0], "emission"), Number(e[1], "emission"), Number(e[2], "emission"), 1});
-            }
-            material->transparent(m.value("alphaMode", "OPAQUE") == "BLEND");
-            material->doubleSided(m.value("doubleSided", false));
-            _materials.push_back(material);
-        }
-    }
-
-    std::shared_ptr<Texture> Image(size_t textureIndex) const {
-        const Json& texture = At(Array(_json, "textures"), textureIndex, "texture");
-        if (!texture.contains("source")) return nullptr;
-        const Json& image = At(Array(_json, "images"), Index(texture["source"], "image index"), "image");
-        if (!image.contains("uri") || !image["uri"].is_string()) return nullptr;  // images inside buffers are not read
-        return ImageFile::Read(Beside(image["uri"].get<std::string>()));
-    }
-
-    Matrix4 NodeMatrix(const Json& node) const {
-        if (node.contains("matrix")) {
-            const Json& m = node["matrix"];
-            if (!m.is_array() || m.size() != 16) Fail("a node matrix must hold 16 numbers");
+    Matrix4 NodeMatrix(const tinygltf::Node& node, int index) const {
+        const std::string what = "node " + std::to_string(index);
+        const auto finite = [&](const std::vector<double>& values, size_t size, const char* name) {
+            if (values.size() != size) Fail(what + ": " + name + " must hold " + std::to_string(size) + " numbers");
+            for (double v : values)
+                if (!std::isfinite(v) || std::abs(v) > 1e30) Fail(what + ": " + name + " holds a number out of range");
+        };
+        if (!node.matrix.empty()) {
+            finite(node.matrix, 16, "matrix");
             Matrix4 out;
-            for (int i = 0; i < 16; ++i) out[i / 4][i % 4] = Number(m[i], "matrix");
+            for (int i = 0; i < 16; ++i) out[i / 4][i % 4] = static_cast<float>(node.matrix[static_cast<size_t>(i)]);
             return out;
         }
         Matrix4 out(1.0f);
-        if (node.contains("translation")) {
-            const Json& t = node["translation"];
-            if (!t.is_array() || t.size() != 3) Fail("a node translation must hold 3 numbers");
-            out = glm::translate(out, Vector3{Number(t[0], "translation"), Number(t[1], "translation"), Number(t[2], "translation")});
+        if (!node.translation.empty()) {
+            finite(node.translation, 3, "translation");
+            out = glm::translate(out, Vector3(node.translation[0], node.translation[1], node.translation[2]));
         }
-        if (node.contains("rotation")) {
-            const Json& r = node["rotation"];
-            if (!r.is_array() || r.size() != 4) Fail("a node rotation must hold 4 numbers");
-            out *= glm::mat4_cast(glm::normalize(Quaternion(Number(r[3], "rotation"), Number(r[0], "rotation"), Number(r[1], "rotation"), Number(r[2], "rotation"))));
+        if (!node.rotation.empty()) {
+            finite(node.rotation, 4, "rotation");
+            const Quaternion q(static_cast<float>(node.rotation[3]), static_cast<float>(node.rotation[0]), static_cast<float>(node.rotation[1]),
+                               static_cast<float>(node.rotation[2]));
+            if (glm::length(q) > 0) out *= glm::mat4_cast(glm::normalize(q));
         }
-        if (node.contains("scale")) {
-            const Json& s = node["scale"];
-            if (!s.is_array() || s.size() != 3) Fail("a node scale must hold 3 numbers");
-            out = glm::scale(out, Vector3{Number(s[0], "scale"), Number(s[1], "scale"), Number(s[2], "scale")});
+        if (!node.scale.empty()) {
+            finite(node.scale, 3, "scale");
+            out = glm::scale(out, Vector3(node.scale[0], node.scale[1], node.scale[2]));
         }
         return out;
     }
 
-    void VisitNode(size_t index, const Matrix4& parent, int depth) {
-        if (depth > 64) Fail("the node hierarchy is deeper than 64 levels (or loops)");
-        const Json& node = At(Array(_json, "nodes"), index, "node");
-        const Matrix4 world = parent * NodeMatrix(node);
-        if (node.contains("mesh")) AddMesh(Index(node["mesh"], "node mesh"), world);
-        for (const Json& child : Array(node, "children")) VisitNode(Index(child, "node children"), world, depth + 1);
+    // Each node once: a graph that reaches a node twice (shared or looping) is refused, since
+    // expanding it could grow without bound.
+    void VisitNode(int index, const Matrix4& parent, int depth, std::vector<bool>& reached) {
+        if (depth > MaximumNodeDepth) Fail("the node hierarchy is deeper than " + std::to_string(MaximumNodeDepth) + " levels");
+        const tinygltf::Node& node = At(_model.nodes, index, "node");
+        if (reached[static_cast<size_t>(index)]) Fail("node " + std::to_string(index) + " is reached twice in the node hierarchy");
+        reached[static_cast<size_t>(index)] = true;
+        const Matrix4 world = parent * NodeMatrix(node, index);
+        if (node.mesh >= 0) AddMesh(node.mesh, world);
+        for (int child : node.children) VisitNode(child, world, depth + 1, reached);
     }
 
-    void AddMesh(size_t meshIndex, const Matrix4& world) {
-        const Json& mesh = At(Array(_json, "meshes"), meshIndex, "mesh");
+    // The primitive's triangles as index triples, from a list, a strip or a fan.
+    std::vector<uint32_t> Triangles(const tinygltf::Primitive& primitive, int indexAccessor, size_t vertexCount, const std::string& what) const {
+        std::vector<uint32_t> order;
+        if (indexAccessor >= 0) order = Read<uint32_t>(indexAccessor, 1, what + ": indices");
+        else
+            for (size_t i = 0; i < vertexCount; ++i) order.push_back(static_cast<uint32_t>(i));
+        for (uint32_t i : order)
+            if (i >= vertexCount) Fail(what + ": index " + std::to_string(i) + " is out of range");
+        const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+        if (mode == TINYGLTF_MODE_TRIANGLES) {
+            if (order.size() % 3 != 0) Fail(what + ": the index count is not a multiple of 3");
+            return order;
+        }
+        std::vector<uint32_t> out;
+        for (size_t i = 0; i + 2 < order.size(); ++i) {
+            if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+                // Every other triangle of a strip is wound the other way round.
+                if (i % 2 == 0) out.insert(out.end(), {order[i], order[i + 1], order[i + 2]});
+                else out.insert(out.end(), {order[i + 1], order[i], order[i + 2]});
+            } else {
+                out.insert(out.end(), {order[i + 1], order[i + 2], order[0]});
+            }
+        }
+        return out;
+    }
+
+    void AddMesh(int meshIndex, const Matrix4& world) {
+        const tinygltf::Mesh& mesh = At(_model.meshes, meshIndex, "mesh");
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(world)));
         const bool flips = glm::determinant(glm::mat3(world)) < 0;
-        for (const Json& primitive : Array(mesh, "primitives")) {
-            if (primitive.value("mode", 4) != 4) continue;  // only triangle lists are drawn
-            const Json attributes = primitive.value("attributes", Json::object());
-            if (!attributes.contains("POSITION")) Fail("mesh " + std::to_string(meshIndex) + " has a primitive without POSITION");
-            const std::vector<float> positions = Floats(Index(attributes["POSITION"], "POSITION"), 3, "POSITION");
+        for (size_t p = 0; p < mesh.primitives.size(); ++p) {
+            const tinygltf::Primitive& primitive = mesh.primitives[p];
+            const std::string what = "mesh " + std::to_string(meshIndex) + " primitive " + std::to_string(p);
+            const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
+            if (mode > TINYGLTF_MODE_TRIANGLE_FAN) Fail(what + ": unknown mode " + std::to_string(mode));
+            if (mode < TINYGLTF_MODE_TRIANGLES) continue;  // points and lines are not drawn
+            const auto attribute = [&](const char* name) {
+                auto it = primitive.attributes.find(name);
+                return it == primitive.attributes.end() ? -1 : it->second;
+            };
+            if (attribute("POSITION") < 0) Fail(what + " has no POSITION");
+            std::shared_ptr<Material> material = MaterialAt(primitive.material);
+            const tinygltf::Material* authored = primitive.material >= 0 ? &_model.materials[static_cast<size_t>(primitive.material)] : nullptr;
+            const int uvSet = authored ? std::max(authored->pbrMetallicRoughness.baseColorTexture.texCoord, 0) : 0;
+
+            const std::vector<float> positions = Read<float>(attribute("POSITION"), 3, what + ": POSITION");
             const size_t count = positions.size() / 3;
             std::vector<float> normals, uvs;
-            if (attributes.contains("NORMAL")) normals = Floats(Index(attributes["NORMAL"], "NORMAL"), 3, "NORMAL");
-            if (attributes.contains("TEXCOORD_0")) uvs = Floats(Index(attributes["TEXCOORD_0"], "TEXCOORD_0"), 2, "TEXCOORD_0");
+            if (attribute("NORMAL") >= 0) normals = Read<float>(attribute("NORMAL"), 3, what + ": NORMAL");
+            const std::string uvName = "TEXCOORD_" + std::to_string(uvSet);
+            if (attribute(uvName.c_str()) >= 0) uvs = Read<float>(attribute(uvName.c_str()), 2, what + ": " + uvName);
             if ((!normals.empty() && normals.size() != positions.size()) || (!uvs.empty() && uvs.size() / 2 != count))
-                Fail("mesh " + std::to_string(meshIndex) + ": attributes of different lengths");
-            std::vector<uint32_t> indices;
-            if (primitive.contains("indices")) indices = Indices(Index(primitive["indices"], "indices"));
-            else
-                for (uint32_t i = 0; i < count; ++i) indices.push_back(i);
-            if (indices.size() % 3 != 0) Fail("mesh " + std::to_string(meshIndex) + ": the index count is not a multiple of 3");
-            for (uint32_t i : indices)
-                if (i >= count) Fail("mesh " + std::to_string(meshIndex) + ": index " + std::to_string(i) + " is out of range");
+                Fail(what + ": attributes of different lengths");
+            int indexAccessor = primitive.indices;
+            if (auto viewless = _viewlessIndices.find({meshIndex, static_cast<int>(p)}); viewless != _viewlessIndices.end())
+                indexAccessor = viewless->second;
+            const std::vector<uint32_t> indices = Triangles(primitive, indexAccessor, count, what);
+            if (_mesh->vertices.size() + count > MaximumElements || _mesh->indices.size() + indices.size() > MaximumElements)
+                Fail("it holds more than " + std::to_string(MaximumElements) + " vertices or indices");
 
             const auto base = static_cast<uint32_t>(_mesh->vertices.size());
             for (size_t i = 0; i < count; ++i) {
                 Mesh::Vertex v;
-                Vector3 p = Vector3(world * Vector4(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.0f));
-                Vector3 n = normals.empty() ? Vector3(0, 1, 0) : glm::normalize(normalMatrix * Vector3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]));
-                v.position = {-p.x, p.y, p.z};  // mirrored into our left-handed world
-                v.normal = {-n.x, n.y, n.z};
+                const Vector3 position = Vector3(world * Vector4(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2], 1.0f));
+                Vector3 normal = normals.empty() ? Vector3(0, 1, 0) : normalMatrix * Vector3(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
+                normal = glm::length(normal) > 0 ? glm::normalize(normal) : Vector3(0, 1, 0);
+                v.position = {-position.x, position.y, position.z};  // mirrored into our left-handed world
+                v.normal = {-normal.x, normal.y, normal.z};
                 if (!uvs.empty()) v.uv = {uvs[i * 2], uvs[i * 2 + 1]};
                 _mesh->vertices.push_back(v);
             }
@@ -310,9 +513,7 @@ private:
             }
             if (normals.empty()) FlatNormals(first);
             _mesh->subMeshes.push_back({first, static_cast<uint32_t>(indices.size())});
-            const size_t material = primitive.contains("material") ? Index(primitive["material"], "material") : SIZE_MAX;
-            if (material != SIZE_MAX && material >= _materials.size()) Fail("material index " + std::to_string(material) + " is out of range");
-            _mesh->materials.push_back(material == SIZE_MAX ? nullptr : _materials[material]);
+            _mesh->materials.push_back(material);
         }
     }
 
@@ -329,10 +530,12 @@ private:
     }
 
     std::filesystem::path _file;
-    Json _json;
-    std::vector<uint8_t> _glbBinary;
-    std::vector<std::vector<uint8_t>> _buffers;
+    Folder _folder;
+    tinygltf::Model _model;
     std::vector<std::shared_ptr<Material>> _materials;
+    std::vector<bool> _givesRoughness;
+    std::map<std::pair<int, int>, int> _viewlessIndices;  // (mesh, primitive) -> index accessor
+    std::map<std::pair<int, int>, std::shared_ptr<Texture>> _textures;
     std::shared_ptr<Mesh> _mesh;
 };
 
@@ -346,12 +549,6 @@ std::shared_ptr<Asset> LoadModel(const std::filesystem::path& file, const std::s
 
 }  // namespace
 
-std::shared_ptr<Mesh> GltfFile::Read(const std::filesystem::path& file) {
-    try {
-        return Reader(file).Run();
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
-}
+std::shared_ptr<Mesh> GltfFile::Read(const std::filesystem::path& file) { return Reader(file).Run(); }
 
 }  // namespace Engine

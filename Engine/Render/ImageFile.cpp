@@ -4,17 +4,20 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <stdexcept>
 
 #include "Engine/Data/Resources.h"
+#include "Engine/Render/PictureSize.h"
 #include "Engine/Render/Sprite.h"
 
 namespace Engine {
 namespace {
 
 constexpr int MaximumSide = 8192;
+constexpr size_t MaximumFileBytes = 64u << 20;
 
 std::string Lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -38,24 +41,61 @@ std::vector<uint8_t> TakePixels(SDL_Surface* surface, const std::string& where) 
     return pixels;
 }
 
-SDL_Surface* Decode(const std::filesystem::path& file, const std::string& where) {
-    if (!IsSvg(file)) {
-        SDL_Surface* surface = IMG_Load(file.c_str());
-        if (!surface) throw std::runtime_error(where + ": cannot be read as a PNG picture: " + IMG_GetError());
-        return surface;
-    }
-    // The natural size first, then rasterised again at the chosen scale.
-    SDL_Surface* natural = IMG_Load(file.c_str());
-    if (!natural) throw std::runtime_error(where + ": cannot be read as an SVG picture: " + IMG_GetError());
-    const int width = natural->w, height = natural->h;
-    SDL_FreeSurface(natural);
-    if (width <= 0 || height <= 0) throw std::runtime_error(where + ": the SVG picture has no size");
-    const int scale = std::max(1, std::min(ImageFile::SvgScale, MaximumSide / std::max(width, height)));
+std::string ReadBytes(const std::filesystem::path& file, const std::string& where) {
     SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
     if (!stream) throw std::runtime_error(where + ": cannot be opened: " + SDL_GetError());
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; bytes.size() <= MaximumFileBytes && (n = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    SDL_RWclose(stream);
+    if (bytes.size() > MaximumFileBytes) throw std::runtime_error(where + ": the picture file is larger than 64 MB");
+    return bytes;
+}
+
+// Refuses a picture whose declared size is over the limit before a byte of it is decoded.
+void CheckDeclaredSize(const PictureSize& size, const std::string& where) {
+    if (size.width >= 1 && size.height >= 1 && size.width <= MaximumSide && size.height <= MaximumSide) return;
+    const auto whole = [](double v) { return std::to_string(static_cast<long long>(std::min(v, 1e15))); };
+    throw std::runtime_error(where + ": the picture declares " + whole(size.width) + " x " + whole(size.height) + " pixels; from 1 to " +
+                             std::to_string(MaximumSide) + " a side is supported");
+}
+
+// A PNG, or a JPEG when jpegToo, from its bytes.
+SDL_Surface* DecodeRaster(std::string_view bytes, const std::string& where, bool jpegToo) {
+    const auto png = DeclaredPngSize(bytes);
+    const auto jpeg = jpegToo && !png ? DeclaredJpegSize(bytes) : std::nullopt;
+    if (!png && !jpeg) throw std::runtime_error(where + (jpegToo ? ": is not a PNG or JPEG picture" : ": is not a PNG picture"));
+    CheckDeclaredSize(png ? *png : *jpeg, where);
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = png ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream);
+    SDL_RWclose(stream);
+    if (!surface) throw std::runtime_error(where + ": cannot be read as a " + (png ? "PNG" : "JPEG") + " picture: " + IMG_GetError());
+    return surface;
+}
+
+std::shared_ptr<Texture> ToTexture(SDL_Surface* surface, const std::string& where) {
+    const int width = surface->w, height = surface->h;
+    if (width <= 0 || height <= 0 || width > MaximumSide || height > MaximumSide) {
+        SDL_FreeSurface(surface);
+        throw std::runtime_error(where + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " pixels; at most " + std::to_string(MaximumSide) + " a side is supported");
+    }
+    return Texture::FromPixels(width, height, TakePixels(surface, where));
+}
+
+SDL_Surface* Decode(const std::filesystem::path& file, const std::string& where) {
+    const std::string bytes = ReadBytes(file, where);
+    if (!IsSvg(file)) return DecodeRaster(bytes, where, false);
+    const auto declared = DeclaredSvgSize(bytes);
+    if (!declared) throw std::runtime_error(where + ": the SVG picture declares no size (width and height, or a viewBox)");
+    CheckDeclaredSize(*declared, where);
+    // Rasterised once, at its natural size times the scale (kept within the limit).
+    const int width = static_cast<int>(std::ceil(declared->width)), height = static_cast<int>(std::ceil(declared->height));
+    const int scale = std::max(1, std::min(ImageFile::SvgScale, MaximumSide / std::max(width, height)));
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* sized = IMG_LoadSizedSVG_RW(stream, width * scale, height * scale);
     SDL_RWclose(stream);
-    if (!sized) throw std::runtime_error(where + ": cannot be rasterised: " + IMG_GetError());
+    if (!sized) throw std::runtime_error(where + ": cannot be read as an SVG picture: " + IMG_GetError());
     return sized;
 }
 
@@ -88,17 +128,15 @@ std::shared_ptr<Texture> ImageFile::Read(const std::filesystem::path& file) {
         if (auto held = it->second.lock()) return held;
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
 
-    SDL_Surface* surface = Decode(file, where);
-    const int width = surface->w, height = surface->h;
-    if (width <= 0 || height <= 0 || width > MaximumSide || height > MaximumSide) {
-        SDL_FreeSurface(surface);
-        throw std::runtime_error(where + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                                 " pixels; at most " + std::to_string(MaximumSide) + " a side is supported");
-    }
-    auto texture = Texture::FromPixels(width, height, TakePixels(surface, where));
+    auto texture = ToTexture(Decode(file, where), where);
     texture->name(file.stem().string());
     cache[where] = texture;
     return texture;
+}
+
+std::shared_ptr<Texture> ImageFile::FromBytes(std::string_view bytes, const std::string& where) {
+    if (bytes.size() > MaximumFileBytes) throw std::runtime_error(where + ": the picture is larger than 64 MB");
+    return ToTexture(DecodeRaster(bytes, where, true), where);
 }
 
 float ImageFile::PixelsPerUnit(const std::filesystem::path& file) { return IsSvg(file) ? 100.0f * SvgScale : 100.0f; }

@@ -66,6 +66,13 @@ void Texture::ReleaseGpu() const {
     _handle = 0;
 }
 
+void Texture::wrap(Wrap u, Wrap v) {
+    if (u == _wrapU && v == _wrapV) return;
+    _wrapU = u;
+    _wrapV = v;
+    _dirty = true;
+}
+
 GLuint Texture::glHandle() const {
     if (!GL::ready() || _width == 0) return 0;
     if (_handle && _generation != GL::generation()) {
@@ -89,8 +96,11 @@ GLuint Texture::glHandle() const {
     GL::BindTexture(GL_TEXTURE_2D, _handle);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
-    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const auto mode = [](Wrap wrap) -> GLint {
+        return wrap == Wrap::Repeat ? GL_REPEAT : wrap == Wrap::MirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+    };
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode(_wrapU));
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode(_wrapV));
     if (_smooth) {
         GL::GenerateMipmap(GL_TEXTURE_2D);
         GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

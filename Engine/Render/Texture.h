@@ -34,6 +34,12 @@ class Texture final : public Asset {
     // The colour of the pixel at column x, row y counted from the top.
     Color GetPixel(int x, int y) const;
 
+    // What texture coordinates outside 0..1 sample: the edge pixels (default), or the picture repeated.
+    enum class Wrap { Clamp, Repeat, MirroredRepeat };
+    Wrap wrapU() const { return _wrapU; }
+    Wrap wrapV() const { return _wrapV; }
+    void wrap(Wrap u, Wrap v);
+
     // Linear filtering with mipmaps (default), or nearest for pixel art.
     bool smooth() const { return _smooth; }
     void smooth(bool value);
@@ -48,6 +54,8 @@ private:
     int _height = 0;
     std::vector<uint8_t> _pixels;
     bool _smooth = true;
+    Wrap _wrapU = Wrap::Clamp;
+    Wrap _wrapV = Wrap::Clamp;
     mutable GLuint _handle = 0;
     mutable uint32_t _generation = 0;
     mutable bool _dirty = true;

@@ -6,12 +6,16 @@
 #include <unordered_set>
 
 #include "Engine/Core/Asset.h"
+#include "Engine/Core/JsonText.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/Template.h"
 
 namespace Engine::SceneFile {
 namespace {
+
+// Deepest nesting of children in one file; far above any authored scene.
+constexpr int MaxObjectDepth = 100;
 
 // Template paths being loaded right now, to refuse a template that contains itself.
 std::unordered_set<std::string>& TemplatesInProgress() {
@@ -47,7 +51,7 @@ public:
                 if (!value.is_boolean()) Fail(path, "", "active", "expected true or false");
                 object->SetActive(value.get<bool>());
             } else if (key == "layer") {
-                if (!value.is_number_integer() || value.get<int>() < 0 || value.get<int>() > 31)
+                if (!value.is_number_integer() || value < 0 || value > 31)
                     Fail(path, "", "layer", "expected a whole number from 0 to 31");
                 object->layer(value.get<int>());
             } else if (key == "transform") {
@@ -57,9 +61,10 @@ public:
                 for (const Json& c : value) ReadComponent(c, *object, path);
             } else if (key == "children") {
                 if (!value.is_array()) Fail(path, "", "children", "expected an array");
-                for (const Json& c : value) {
-                    object->AppendDetachedChild(ParseObject(c, path));
-                }
+                if (!value.empty() && ++_depth > MaxObjectDepth)
+                    Fail(path, "", "children", "objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels");
+                for (const Json& c : value) object->AppendDetachedChild(ParseObject(c, path));
+                if (!value.empty()) --_depth;
             } else {
                 Fail(path, "", key, "unknown key (expected name, id, active, layer, transform, components, children or template)");
             }
@@ -238,6 +243,7 @@ private:
 
     std::string _file;
     std::string _where;
+    int _depth = 0;
     std::unordered_map<std::string, GameObject*> _objects;
     std::unordered_map<std::string, Component*> _components;
     std::vector<Pending> _pending;
@@ -245,11 +251,10 @@ private:
 };
 
 Json ParseText(const std::string& fileName, std::string_view text) {
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        throw LoadError(fileName + ": not valid JSON: " + e.what());
-    }
+    Json j;
+    std::string error;
+    if (!ParseJsonText(text, j, &error)) throw LoadError(fileName + ": " + error);
+    return j;
 }
 
 class InProgress {
@@ -269,6 +274,8 @@ std::vector<std::unique_ptr<GameObject>> ParseScene(const std::string& fileName,
     const Json j = ParseText(fileName, text);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw LoadError(fileName + ": a scene file is {\"objects\": [...]}");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects") throw LoadError(fileName + ": unknown key \"" + it.key() + "\" (a scene file is {\"objects\": [...]})");
     FileLoader loader(fileName);
     std::vector<std::unique_ptr<GameObject>> roots;
     for (const Json& o : j["objects"]) roots.push_back(loader.ParseObject(o, ""));

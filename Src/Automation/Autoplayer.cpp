@@ -81,12 +81,14 @@ void Autoplayer::Start(int levels) {
     _levels = levels;
     _levelsPlayed = 0;
     _finished = levels <= 0;
+    _failure.clear();
     Go(_finished ? Phase::Done : Phase::WaitOrder);
 }
 
 void Autoplayer::Go(Phase phase) {
     _phase = phase;
     _phaseFrames = 0;
+    _phaseSeconds = 0;
     _reported = false;
 }
 
@@ -110,6 +112,17 @@ void Autoplayer::OnLateUpdate() {
     if (++_phaseFrames == 3 * PhaseTimeout)
         Engine::Log::Warning("autoplay: no progress for " + std::to_string(_phaseFrames / 60) + " s in step " +
                              std::to_string(static_cast<int>(_phase)));
+    // Given up after a bounded time without progress, whatever the frame rate (and after as many
+    // frames as that time takes at the smallest time step, should the game's clock stand still).
+    _phaseSeconds += Engine::Time::unscaledDeltaTime();
+    if (_phaseSeconds > StallSeconds || _phaseFrames > static_cast<int>(StallSeconds * 10000)) {
+        _failure = "no progress for " + std::to_string(static_cast<int>(_phaseSeconds)) + " s (" + std::to_string(_phaseFrames) +
+                   " frames) in step " + std::to_string(static_cast<int>(_phase)) + " of level " + std::to_string(_levelsPlayed + 1);
+        Engine::Log::Error("autoplay: " + _failure + "; giving up");
+        _finished = true;
+        Go(Phase::Done);
+        return;
+    }
     if (_dragFrames > 0) {
         _dragAt += _dragStep;
         Move(_dragAt);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Math.h"
@@ -22,7 +23,11 @@ class Item;
 class Autoplayer final : public Engine::System {
 public:
     void Start(int levels);
+    // Finished: every level played, or given up (failure() says why).
     bool finished() const { return _finished; }
+    // Why the player gave up: a step made no progress for StallSeconds of game time; empty otherwise.
+    const std::string& failure() const { return _failure; }
+    static constexpr float StallSeconds = 120.0f;
     int levelsPlayed() const { return _levelsPlayed; }
 
     // Events are queued after the frame's behaviours ran, for the next frame's input step.
@@ -49,6 +54,8 @@ private:
     bool _finished = false;
     int _wait = 0;          // frames to let pass before the next decision
     int _phaseFrames = 0;   // frames spent in the current phase
+    double _phaseSeconds = 0;  // unscaled game time spent in the current phase
+    std::string _failure;
     std::vector<Engine::Ref<Item>> _plan;
     size_t _next = 0;
     size_t _ingredientsBefore = 0;

@@ -1,16 +1,27 @@
 #include "Framework/DataManager.h"
 
 #include <algorithm>
+#include <limits>
+
+#include "Engine/Core/Log.h"
 
 namespace Kappora {
 
 ENGINE_REGISTER(DataManager)
 void DataManager::Reflect(Engine::TypeBuilder<DataManager>&) {}
 
-int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+int DataManager::GetLevel() const {
+    const int stored = GetInt(LEVEL, DEFAULT_LEVEL);
+    if (stored >= DEFAULT_LEVEL) return stored;
+    // A stored level below the first (a damaged or edited store) plays from the first level.
+    if (!_badLevelReported) Engine::Log::Warning("[DataManager] the stored level " + std::to_string(stored) + " is below 1; playing level 1");
+    _badLevelReported = true;
+    return DEFAULT_LEVEL;
+}
 
 int DataManager::NextLevel() {
-    const int level = GetLevel() + 1;
+    const int current = GetLevel();
+    const int level = current == std::numeric_limits<int>::max() ? current : current + 1;
     SetInt(LEVEL, level);
     return level;
 }

@@ -26,6 +26,9 @@ class DataManager : public ADataManager {
     void UnlockNumCharacter(int num);
     // Character 0 is always unlocked: every query first writes its entry.
     bool IsUnlockNumCharacter(int num);
+
+private:
+    mutable bool _badLevelReported = false;
 };
 
 }  // namespace Kappora

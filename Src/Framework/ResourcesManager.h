@@ -24,6 +24,9 @@ class ResourcesManager : public AResourcesManager {
     void mapLast(Engine::Ref<Map> value) { _mapLast = std::move(value); }
 
     Engine::Ref<Map> GetMap();
+    // Loads every map and checks what each needs to be played (a Map on its root, a customer queue
+    // naming customers); the first problem found, naming the map, or empty when all are sound.
+    std::string CheckMaps();
 
 protected:
     void OnCreate() override;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Engine/Core/JsonText.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/TextAsset.h"
@@ -17,9 +18,10 @@ void I18nResourcesManager::OnCreate() {
 }
 
 bool I18nResourcesManager::ParseStrings(const std::string& json, const std::string& file, Strings& texts, std::string& error) {
-    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) {
-        error = file + ": not valid JSON";
+    nlohmann::json parsed;
+    std::string parseError;
+    if (!Engine::ParseJsonText(json, parsed, &parseError)) {
+        error = file + ": " + parseError;
         return false;
     }
     if (!parsed.is_object()) {

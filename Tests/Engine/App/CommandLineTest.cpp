@@ -42,6 +42,8 @@ TEST(CommandLine, MistakesNameTheArgument) {
         {{"--frames", "-3"}, "--frames needs a whole number above 0"},
         {{"--frames"}, "--frames needs a whole number above 0"},
         {{"--fixed-dt", "nan"}, "--fixed-dt needs a number"},
+        {{"--fixed-dt", "1e-300"}, "--fixed-dt needs a number of seconds from 0.0001 to 1"},
+        {{"--fixed-dt", "0.00009"}, "--fixed-dt needs a number"},
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--colour"}, "unknown argument --colour"},
         {{"--headless=1"}, "--headless takes no value"},
@@ -81,8 +83,14 @@ TEST(Script, MistakesNameTheFileAndTheStep) {
         {"{}", "s.json: a script is a JSON array"},
         {"[{\"pointer\": \"down\"}]", "s.json: step 0: needs \"t\""},
         {"[{\"t\": 0, \"quit\": true}, {\"t\": 1, \"pointer\": \"down\", \"x\": 1}]", "s.json: step 1: a pointer step needs numbers"},
-        {"[{\"t\": 0, \"jump\": 1}]", "s.json: step 0: needs one of"},
-        {"[", "s.json: not valid JSON"},
+        {"[{\"t\": 0}]", "s.json: step 0: needs exactly one of"},
+        {"[{\"t\": 0, \"jump\": 1}]", "s.json: step 0: unknown key \"jump\""},
+        {"[{\"t\": 0, \"quit\": true, \"x\": 1}]", "s.json: step 0: unknown key \"x\""},
+        {"[{\"t\": 0, \"tap\": \"bMix\", \"pause\": true}]", "s.json: step 0: needs exactly one of"},
+        {"[{\"t\": 0, \"quit\": false}]", "s.json: step 0: \"quit\" is true"},
+        {"[{\"t\": 0, \"pointer\": \"down\", \"x\": 1e300, \"y\": 0}]", "s.json: step 0: a pointer step needs numbers"},
+        {"[", "s.json: not valid JSON at line 1, column 2"},
+        {"[{\"t\": 1e400, \"quit\": true}]", "s.json: not valid JSON at line 1, column 12: number overflow"},
     };
     for (const auto& c : cases) {
         std::string error;

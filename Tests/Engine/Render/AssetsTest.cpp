@@ -153,7 +153,7 @@ TEST(Assets, BrokenGltfFilesGiveErrorsSayingWhatIsWrong) {
         {"NotJson", "{ nope", "not valid JSON"},
         {"IndexPastEnd", QuadGltf("", 8), "runs past the end"},
         {"BadMaterial", QuadGltf("", 6, R"(, "material": 4)"), "material index 4"},
-        {"Escapes", R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "../../secret.bin"}]})", "without \"..\""},
+        {"Escapes", R"({"asset": {"version": "2.0"}, "buffers": [{"uri": "../../secret.bin", "byteLength": 4}]})", "without \"..\""},
         {"Version1", R"({"asset": {"version": "1.0"}})", "version 2"},
         {"Empty", R"({"asset": {"version": "2.0"}})", "no triangles"},
     };

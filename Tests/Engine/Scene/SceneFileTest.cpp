@@ -36,11 +36,36 @@ TEST(SceneFile, ErrorsNameTheFileTheObjectPathAndTheField) {
         {R"({"objects": [{"name": "Jar", "layer": 40}]})", "shop.scene.json: object Jar: field layer: expected a whole number from 0 to 31"},
         {R"({"objects": [{"name": "Jar", "colour": 1}]})", "shop.scene.json: object Jar: field colour: unknown key"},
         {R"({"objects": [{"name": "Jar"}, {"name": "Jar2", "id": "x"}, {"name": "Jar3", "id": "x"}]})", "shop.scene.json: object Jar3: field id: the id \"x\" is used twice"},
+        {R"({"objects": [{"name": "Jar", "layer": 4294967296}]})", "shop.scene.json: object Jar: field layer: expected a whole number from 0 to 31"},
         {R"({"objects": [)", "shop.scene.json: not valid JSON"},
+        {R"({"objects": [{"name": "Jar", "components": [{"type": "Probe", "fields": {"value": 1e400}}]}]})", "shop.scene.json: not valid JSON at line 1, column "},
+        {R"({"objects": [], "object": []})", "shop.scene.json: unknown key \"object\""},
         {R"({"objects": [{"name": "Jar", "components": [{"type": "Probe", "fields": {"other": {"ref": "plain"}}}]}, {"name": "Plain", "id": "plain"}]})",
          "shop.scene.json: object Jar: component Probe: field other: \"plain\" has no Probe"},
     };
     for (const auto& c : cases) EXPECT_NE(LoadErrorOf(c.scene).find(c.expected), std::string::npos) << LoadErrorOf(c.scene);
+}
+
+// An object with `depth` levels of children below it.
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "L", "children": [)";
+    text += R"({"name": "Leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+
+TEST(SceneFile, NestingIsLimitedWithAClearMessage) {
+    EXPECT_EQ(LoadErrorOf(R"({"objects": [)" + Nested(100) + "]}"), "");
+    EXPECT_NE(LoadErrorOf(R"({"objects": [)" + Nested(101) + "]}").find("objects nested deeper than 100 levels"), std::string::npos);
+    EXPECT_NE(LoadErrorOf(R"({"objects": [)" + Nested(100000) + "]}").find("shop.scene.json: not valid JSON at line 1, column"),
+              std::string::npos);
+    try {
+        SceneFile::ParseTemplate("deep.template.json", Nested(101));
+        ADD_FAILURE() << "a template nested too deep loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("deep.template.json: object L/L"), std::string::npos) << e.what();
+    }
 }
 
 TEST(SceneFile, AFailedLoadLeavesNothingInTheScene) {

@@ -9,6 +9,7 @@
 #include "Framework/CoinModule.h"
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
+#include "Framework/ResourcesManager.h"
 #include "Player/Player.h"
 
 namespace Kappora {
@@ -54,6 +55,41 @@ TEST(Autoplayer, WithNoLevelsToPlayItIsDoneAtOnceAndTouchesNothing) {
     EXPECT_TRUE(player.finished());
     EXPECT_EQ(KPBehaviour::DATAMANAGER->GetLevel(), 1);
     EXPECT_TRUE(KPBehaviour::PLAYER->caulron->ingredients().empty());
+}
+
+}  // namespace
+}  // namespace Kappora
+
+namespace Kappora {
+namespace {
+
+TEST(StartUpCheck, EveryPackagedMapCanBePlayedAndAMissingOneIsNamed) {
+    HeadlessGame game;
+    ResourcesManager& maps = *KPBehaviour::RESOURCESMANAGER;
+    EXPECT_EQ(maps.CheckMaps(), "");
+    const int packaged = maps.numberMaps;
+    maps.numberMaps = packaged + 1;
+    EXPECT_NE(maps.CheckMaps().find("the map Maps/Map" + std::to_string(packaged) + " cannot be loaded"), std::string::npos) << maps.CheckMaps();
+    maps.numberMaps = packaged;
+}
+
+// With no game to play, the player makes no progress and gives up after the same game time at
+// every frame rate.
+TEST(Autoplayer, GivesUpWithAReasonAfterABoundedTimeWithoutProgress) {
+    for (double dt : {1.0 / 30, 1.0 / 60, 1.0 / 240}) {
+        Engine::Runtime runtime;
+        auto& player = runtime.Service<Autoplayer>();
+        player.Start(1);
+        double elapsed = 0;
+        while (!player.finished() && elapsed < 2 * Autoplayer::StallSeconds) {
+            runtime.Step(dt);
+            elapsed += dt;
+        }
+        ASSERT_TRUE(player.finished()) << dt;
+        EXPECT_NEAR(elapsed, Autoplayer::StallSeconds, 2 * dt) << dt;
+        EXPECT_NE(player.failure().find("no progress for 120 s"), std::string::npos) << player.failure();
+        EXPECT_NE(player.failure().find("of level 1"), std::string::npos) << player.failure();
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <limits>
 #include <set>
 
 #include "Engine/Core/Log.h"
@@ -27,6 +28,20 @@ TEST_F(MapsTest, LevelsTakeTheMapsInOrderThenARandomOneFromTheFirstNotIgnored) {
     std::set<std::string> seen;
     for (int i = 0; i < 60; ++i) seen.insert(MapFor(6));
     EXPECT_EQ(seen, (std::set<std::string>{"Map2", "Map3", "Map4"}));
+}
+
+TEST_F(MapsTest, AStoredLevelBelowTheFirstPlaysTheFirstMapWithAWarning) {
+    Engine::LogCapture log;
+    for (int level : {0, -3, std::numeric_limits<int>::min()}) EXPECT_EQ(MapFor(level), "Map0") << level;
+    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("the stored level 0 is below 1"));
+}
+
+TEST_F(MapsTest, TheStartUpCheckNamesAMapThatCannotBePlayed) {
+    // These maps carry a Map and nothing else: no customer queue.
+    EXPECT_EQ(loader().CheckMaps(), "the map Maps/Map0 has no customer queue (ClientHandler)");
+    loader().numberMaps = 0;
+    EXPECT_EQ(loader().CheckMaps(), "numberMaps must be at least 1 (is 0)");
 }
 
 TEST_F(MapsTest, TheChoiceIsPinnedUntilCleared) {
