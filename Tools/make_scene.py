@@ -369,7 +369,8 @@ def shop_room():
     kids.append(box("Floor", (24, 0.4, 26), (0, -0.2, 1), M_FLOOR))
     for i in range(-6, 6):
         kids.append(box("Plank", (1.0, 0.02, 26), (i * 2 + 1, 0.01, 1), M_FLOOR_DARK))
-    kids.append(mesh("RugEdge", "Disc", M_RUG_EDGE, (0, 0.03, 0), radius=3.3, segments=12))
+    # The rug's edge is a flat ring, not a disc under the rug: nothing is drawn only to be hidden.
+    kids.append(mesh("RugEdge", "Torus", M_RUG_EDGE, (0, 0.03, 0), scale=(1, 0.12, 1), radius=3.15, tubeRadius=0.15, segments=12, rings=4))
     kids.append(mesh("Rug", "Disc", M_RUG, (0, 0.05, 0), radius=3.0, segments=12))
     # Walls: the back wall with the door (x 4..8, 3.4 high) and the window (x -8..-4, y 1.4..3.6).
     H = 14
@@ -446,7 +447,8 @@ def shop_room():
     for i in range(10):
         a = i / 10 * math.tau
         kids.append(mesh("HearthStone", "Sphere", M_STONE, (math.cos(a) * 2.35, 0.12, math.sin(a) * 2.35), radius=0.3, segments=5))
-    return obj("Shop", children=kids)
+    # None of it moves: merged into a few meshes, one per material.
+    return obj("Shop", comps=[comp("StaticBatch")], children=kids)
 
 
 def shelves():
@@ -470,7 +472,8 @@ def shelves():
             z = (-1.5 + col * 1.5) * (1 if side == 1 else -1)
             kids.append(ingredient(entry, (0, y, z), yaw))
             ids.append("item_" + entry[0])
-        units.append(obj("Shelf" + ("Left" if side == 0 else "Right"), pos=(x, 0, -3.6), children=kids))
+        # The boards merge; the ingredients on them (run by their own behaviour) stay apart.
+        units.append(obj("Shelf" + ("Left" if side == 0 else "Right"), pos=(x, 0, -3.6), comps=[comp("StaticBatch")], children=kids))
     return units, ids
 
 

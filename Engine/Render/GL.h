@@ -66,7 +66,10 @@
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                     \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                         \
     X(PFNGLREADPIXELSPROC, ReadPixels)                                         \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                                 \
+    X(PFNGLFENCESYNCPROC, FenceSync)                                           \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                 \
+    X(PFNGLDELETESYNCPROC, DeleteSync)
 
 namespace Engine::GL {
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "Engine/Data/ResourceFile.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Render/PictureSize.h"
 #include "Engine/Render/Sprite.h"
@@ -41,13 +42,17 @@ std::vector<uint8_t> TakePixels(SDL_Surface* surface, const std::string& where) 
     return pixels;
 }
 
+// At most the first bytes of a packaged file, read as every packaged file is.
+std::string ReadPrefix(const std::filesystem::path& file, size_t bytes, const std::string& where) {
+    try {
+        return ReadResourcePrefix(file, bytes);
+    } catch (const std::exception&) {
+        throw std::runtime_error(where + ": cannot be opened");
+    }
+}
+
 std::string ReadBytes(const std::filesystem::path& file, const std::string& where) {
-    SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
-    if (!stream) throw std::runtime_error(where + ": cannot be opened: " + SDL_GetError());
-    std::string bytes;
-    char buffer[65536];
-    for (size_t n; bytes.size() <= MaximumFileBytes && (n = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    SDL_RWclose(stream);
+    std::string bytes = ReadPrefix(file, MaximumFileBytes + 1, where);
     if (bytes.size() > MaximumFileBytes) throw std::runtime_error(where + ": the picture file is larger than 64 MB");
     return bytes;
 }
@@ -83,20 +88,55 @@ std::shared_ptr<Texture> ToTexture(SDL_Surface* surface, const std::string& wher
     return Texture::FromPixels(width, height, TakePixels(surface, where));
 }
 
-SDL_Surface* Decode(const std::filesystem::path& file, const std::string& where) {
-    const std::string bytes = ReadBytes(file, where);
-    if (!IsSvg(file)) return DecodeRaster(bytes, where, false);
-    const auto declared = DeclaredSvgSize(bytes);
-    if (!declared) throw std::runtime_error(where + ": the SVG picture declares no size (width and height, or a viewBox)");
+using Size = ImageFile::Size;
+
+// The size a packaged picture file declares, from its first bytes: a PNG's image header, an SVG's
+// root element. Throws when it declares none or one over the limit.
+Size DeclaredFileSize(const std::filesystem::path& file, const std::string& where) {
+    const bool svg = IsSvg(file);
+    const std::string head = ReadPrefix(file, svg ? 65536 : 33, where);
+    const auto declared = svg ? DeclaredSvgSize(head) : DeclaredPngSize(head);
+    if (!declared)
+        throw std::runtime_error(where + (svg ? ": the SVG picture declares no size (width and height, or a viewBox)"
+                                              : ": cannot be read as a PNG picture: no PNG image header"));
     CheckDeclaredSize(*declared, where);
-    // Rasterised once, at its natural size times the scale (kept within the limit).
-    const int width = static_cast<int>(std::ceil(declared->width)), height = static_cast<int>(std::ceil(declared->height));
-    const int scale = std::max(1, std::min(ImageFile::SvgScale, MaximumSide / std::max(width, height)));
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* sized = IMG_LoadSizedSVG_RW(stream, width * scale, height * scale);
-    SDL_RWclose(stream);
-    if (!sized) throw std::runtime_error(where + ": cannot be read as an SVG picture: " + IMG_GetError());
-    return sized;
+    return {static_cast<int>(std::ceil(declared->width)), static_cast<int>(std::ceil(declared->height))};
+}
+
+// The raster size of a picture: a PNG's as declared, an SVG's natural size times SvgScale (kept
+// within the largest side).
+Size RasterSize(const std::filesystem::path& file, Size declared) {
+    if (!IsSvg(file)) return declared;
+    const int scale = std::max(1, std::min(ImageFile::SvgScale, MaximumSide / std::max(declared.width, declared.height)));
+    return {declared.width * scale, declared.height * scale};
+}
+
+// Decodes (PNG) or rasterises (SVG, once, at its raster size) the picture; empty with the reason
+// in error when the file cannot give the pixels it declared.
+std::vector<uint8_t> DecodePixels(const std::filesystem::path& file, Size size, std::string* error) {
+    const std::string where = file.string();
+    try {
+        const std::string bytes = ReadBytes(file, where);
+        SDL_Surface* surface = nullptr;
+        if (IsSvg(file)) {
+            SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            surface = IMG_LoadSizedSVG_RW(stream, size.width, size.height);
+            SDL_RWclose(stream);
+            if (!surface) throw std::runtime_error(where + ": cannot be read as an SVG picture: " + IMG_GetError());
+        } else {
+            surface = DecodeRaster(bytes, where, false);
+        }
+        if (surface->w != size.width || surface->h != size.height) {
+            const std::string made = std::to_string(surface->w) + " x " + std::to_string(surface->h);
+            SDL_FreeSurface(surface);
+            throw std::runtime_error("decodes to " + made + " pixels, not the " + std::to_string(size.width) + " x " +
+                                     std::to_string(size.height) + " it declares");
+        }
+        return TakePixels(surface, where);
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return {};
+    }
 }
 
 std::map<std::string, std::weak_ptr<Texture>>& ReadCache() {
@@ -121,6 +161,8 @@ std::shared_ptr<Asset> LoadSprite(const std::filesystem::path& file, const std::
 
 }  // namespace
 
+ImageFile::Size ImageFile::DeclaredSize(const std::filesystem::path& file) { return DeclaredFileSize(file, file.string()); }
+
 std::shared_ptr<Texture> ImageFile::Read(const std::filesystem::path& file) {
     const std::string where = file.string();
     auto& cache = ReadCache();
@@ -128,7 +170,9 @@ std::shared_ptr<Texture> ImageFile::Read(const std::filesystem::path& file) {
         if (auto held = it->second.lock()) return held;
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
 
-    auto texture = ToTexture(Decode(file, where), where);
+    // The size comes from the file's header; the pixels are decoded once, when first needed.
+    const Size size = RasterSize(file, DeclaredFileSize(file, where));
+    auto texture = Texture::FromDecoder(size.width, size.height, [file, size](std::string* error) { return DecodePixels(file, size, error); });
     texture->name(file.stem().string());
     cache[where] = texture;
     return texture;

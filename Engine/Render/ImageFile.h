@@ -13,9 +13,18 @@ namespace Engine {
 class ImageFile {
 public:
     static constexpr int SvgScale = 2;
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
 
-    // The picture as a texture; a file already read and still held by someone is shared.
-    // Throws std::runtime_error naming the file when it cannot be read or decoded.
+    // The size the file declares, read from its header without decoding it: a PNG's image header,
+    // an SVG's width and height (or its view box). Throws std::runtime_error naming the file when
+    // the file cannot be read or declares no size.
+    static Size DeclaredSize(const std::filesystem::path& file);
+    // The picture as a texture of its raster size, decoded when its pixels are first needed; a
+    // file already read and still held by someone is shared. Throws std::runtime_error naming the
+    // file when its size cannot be read or is over the limit.
     static std::shared_ptr<Texture> Read(const std::filesystem::path& file);
     // A PNG or JPEG picture held in memory (inside a model); where names it in errors. Throws
     // std::runtime_error like Read.

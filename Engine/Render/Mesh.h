@@ -34,6 +34,9 @@ class Mesh final : public Asset {
     std::vector<SubMesh> subMeshes;
     // Materials that came with a loaded model, one per sub-mesh (renderers may override them).
     std::vector<std::shared_ptr<Material>> materials;
+    // Set on merged meshes (StaticBatch): the second texture coordinate holds each vertex's height
+    // within its original piece, so that every piece keeps its own darkening toward the bottom.
+    bool heightInUv = false;
 
     // Call after changing the geometry: recomputes the bounds and marks the GPU copy stale.
     void Changed();

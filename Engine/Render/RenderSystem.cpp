@@ -63,9 +63,10 @@ void RenderSystem::RemoveOverlay(int id) {
 }
 
 void RenderSystem::RecordOverlays(SpriteBatch& batch) {
-    const auto overlays = _overlays;  // an overlay may add or remove overlays while drawing
-    for (const Overlay& overlay : overlays)
+    _overlaySnapshot.assign(_overlays.begin(), _overlays.end());  // an overlay may add or remove overlays while drawing
+    for (const Overlay& overlay : _overlaySnapshot)
         if (overlay.draw) overlay.draw(batch);
+    _overlaySnapshot.clear();
 }
 
 void RenderSystem::RunOverlays() {
@@ -81,17 +82,72 @@ void RenderSystem::OnRender() {
 }
 
 bool RenderSystem::Prepare() {
-    if (_shaderFailed) return false;
-    if (!_world.valid()) {
-        std::string error;
-        if (!_world.Build("world", WorldShader::VertexSource, WorldShader::FragmentSource, &error)) {
-            Log::Error(error);
-            _shaderFailed = true;
-            return false;
-        }
-    }
     if (!_quad) _quad = UnitQuad();
+    _current = nullptr;
     return true;
+}
+
+RenderSystem::Program* RenderSystem::Use(WorldShader::Kind kind) {
+    Program& p = _programs[static_cast<size_t>(kind)];
+    if (p.failed) return nullptr;
+    if (!p.shader.valid()) {
+        std::string error;
+        if (!p.shader.Build(WorldShader::Name(kind), WorldShader::VertexSource, WorldShader::FragmentSource, &error, WorldShader::Defines(kind))) {
+            Log::Error(error);
+            p.failed = true;
+            return nullptr;
+        }
+        const auto at = [&](const char* name) { return p.shader.Location(name); };
+        p.model = at("u_model"), p.normalMatrix = at("u_normalMatrix"), p.viewProj = at("u_viewProj"), p.cameraPos = at("u_cameraPos");
+        p.uvTransform = at("u_uvTransform"), p.boundsY = at("u_boundsY"), p.color = at("u_color"), p.emission = at("u_emission");
+        p.smoothness = at("u_smoothness"), p.texture = at("u_texture"), p.lightDir = at("u_lightDir"), p.lightColor = at("u_lightColor");
+        p.sky = at("u_sky"), p.ground = at("u_ground"), p.fog = at("u_fog"), p.fogColor = at("u_fogColor");
+        p.liquidPlane = at("u_liquidPlane"), p.liquidSurface = at("u_liquidSurface"), p.liquidBand = at("u_liquidBand");
+        p.frame = 0;
+        p.shader.Use();
+        ShaderProgram::Set(p.uvTransform, p.uv = Vector4{0, 0, 1, 1});
+        ShaderProgram::Set(p.texture, 0);
+        _current = &p;
+    }
+    if (_current != &p) {
+        p.shader.Use();
+        _current = &p;
+    }
+    if (p.frame != _frameIndex) {
+        const FrameValues& f = _frameValues;
+        ShaderProgram::Set(p.viewProj, f.viewProj);
+        ShaderProgram::Set(p.cameraPos, f.cameraPos);
+        ShaderProgram::Set(p.lightDir, f.lightDir);
+        ShaderProgram::Set(p.lightColor, f.lightColor);
+        ShaderProgram::Set(p.sky, f.sky);
+        ShaderProgram::Set(p.ground, f.ground);
+        ShaderProgram::Set(p.fog, f.fog);
+        ShaderProgram::Set(p.fogColor, f.fogColor);
+        p.frame = _frameIndex;
+        p.material = nullptr;
+    }
+    return &p;
+}
+
+void RenderSystem::SetUv(Program& p, const Vector4& uv) {
+    if (p.uv == uv) return;
+    p.uv = uv;
+    ShaderProgram::Set(p.uvTransform, uv);
+}
+
+void RenderSystem::BindTexture(GLuint texture) {
+    if (texture == _boundTexture) return;
+    GL::ActiveTexture(GL_TEXTURE0);
+    GL::BindTexture(GL_TEXTURE_2D, texture);
+    _boundTexture = texture;
+}
+
+void RenderSystem::SetCull(bool cull) {
+    const int value = cull ? 1 : 0;
+    if (value == _cull) return;
+    if (cull) GL::Enable(GL_CULL_FACE);
+    else GL::Disable(GL_CULL_FACE);
+    _cull = value;
 }
 
 bool RenderSystem::Visible(const Mesh& mesh, const Matrix4& model) const {
@@ -121,13 +177,15 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             _stats.culled += static_cast<int>(std::max<size_t>(1, mesh->subMeshes.size()));
             continue;
         }
-        const float distance = glm::length(Vector3(model[3]) - cameraPosition);
+        // From the middle of the bounds: a big floor or wall counts as far, and is drawn late.
+        const Vector3 centre = Vector3(model * Vector4((mesh->boundsMin() + mesh->boundsMax()) * 0.5f, 1.0f));
+        const float distance = glm::length(centre - cameraPosition);
         const size_t count = std::max<size_t>(1, mesh->subMeshes.size());
         for (size_t i = 0; i < count; ++i) {
             const Mesh::SubMesh sub = i < mesh->subMeshes.size() ? mesh->subMeshes[i] : Mesh::SubMesh{0, static_cast<uint32_t>(mesh->indices.size())};
             const Material* material = renderer->MaterialFor(i).get();
-            Item item{mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer};
-            (material->transparent() ? _transparent : _opaque).push_back(item);
+            auto& list = material->transparent() ? _transparent : _opaque;
+            list.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer, static_cast<uint32_t>(list.size())});
         }
     }
     for (SpriteRenderer* renderer : _sprites) {
@@ -139,73 +197,77 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
         model = glm::translate(model, Vector3{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0});
         model = glm::scale(model, Vector3{size.x, size.y, 1});
         const float distance = glm::length(Vector3(model[3]) - cameraPosition);
-        _transparent.push_back({_quad.get(), 0, 6, nullptr, model, distance, renderer->sortingOrder(), 1, renderer});
+        _transparent.push_back({_quad.get(), 0, 6, nullptr, model, distance, renderer->sortingOrder(), 1, renderer, static_cast<uint32_t>(_transparent.size())});
     }
     for (ParticleRenderer* renderer : _particleRenderers) {
         const float distance = glm::length(renderer->center() - cameraPosition);
-        _transparent.push_back({nullptr, 0, 0, nullptr, Matrix4(1.0f), distance, 0, 2, renderer});
+        _transparent.push_back({nullptr, 0, 0, nullptr, Matrix4(1.0f), distance, 0, 2, renderer, static_cast<uint32_t>(_transparent.size())});
     }
+    // Plain sorts with the collection order as the last key: stable without a scratch buffer.
     std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) {
-        return a.material != b.material ? std::less<>()(a.material, b.material) : std::less<>()(a.mesh, b.mesh);
+        return a.distance != b.distance ? a.distance < b.distance : a.sequence < b.sequence;
     });
-    std::stable_sort(_transparent.begin(), _transparent.end(), [](const Item& a, const Item& b) {
-        return a.order != b.order ? a.order < b.order : a.distance > b.distance;
+    std::sort(_transparent.begin(), _transparent.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.distance != b.distance ? a.distance > b.distance : a.sequence < b.sequence;
     });
 }
 
 void RenderSystem::SetFrameUniforms(const Matrix4& viewProj, const Vector3& cameraPosition) {
-    _world.Use();
-    _world.Set("u_viewProj", viewProj);
-    _world.Set("u_cameraPos", cameraPosition);
-    _world.Set("u_texture", 0);
+    FrameValues& f = _frameValues;
+    f.viewProj = viewProj;
+    f.cameraPos = cameraPosition;
     if (const Light* l = light()) {
         const Color c = l->color() * l->intensity();
-        _world.Set("u_lightDir", glm::normalize(l->direction()));
-        _world.Set("u_lightColor", Rgb(c));
-        _world.Set("u_sky", Rgb(l->ambientColor()));
-        _world.Set("u_ground", Rgb(l->groundColor()));
+        f.lightDir = glm::normalize(l->direction());
+        f.lightColor = Rgb(c);
+        f.sky = Rgb(l->ambientColor());
+        f.ground = Rgb(l->groundColor());
     } else {
-        _world.Set("u_lightDir", glm::normalize(Vector3{0.35f, -1.0f, 0.45f}));
-        _world.Set("u_lightColor", Vector3{0.9f, 0.85f, 0.78f});
-        _world.Set("u_sky", Vector3{0.5f, 0.5f, 0.55f});
-        _world.Set("u_ground", Vector3{0.3f, 0.24f, 0.2f});
+        f.lightDir = glm::normalize(Vector3{0.35f, -1.0f, 0.45f});
+        f.lightColor = Vector3{0.9f, 0.85f, 0.78f};
+        f.sky = Vector3{0.5f, 0.5f, 0.55f};
+        f.ground = Vector3{0.3f, 0.24f, 0.2f};
     }
     const RenderSettings* s = settings();
-    _world.Set("u_fog", Vector3{s ? s->fogStart() : 0.0f, s ? s->fogEnd() : 1.0f, s && s->fog() ? 1.0f : 0.0f});
-    if (s) _world.Set("u_fogColor", Rgb(s->fogColor()));
-    _world.Set("u_uvTransform", Vector4{0, 0, 1, 1});
-    _boundMaterial = nullptr;
+    // Without fog it starts beyond any distance.
+    f.fog = s && s->fog() ? Vector3{s->fogStart(), s->fogEnd(), 1.0f} : Vector3{1e9f, 2e9f, 0.0f};
+    f.fogColor = s ? Rgb(s->fogColor()) : Vector3{0, 0, 0};
+    ++_frameIndex;
+    _current = nullptr;
     _boundTexture = ~0u;
     _cull = -1;
     GL::VertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
 }
 
-void RenderSystem::SetMaterial(const Material& m) {
-    if (_boundMaterial == &m) return;
-    _boundMaterial = &m;
-    _world.Set("u_mode", m.unlit() ? WorldShader::Unlit : WorldShader::Lit);
-    _world.Set("u_color", m.color());
-    _world.Set("u_emission", Rgb(m.emission()));
-    _world.Set("u_smoothness", std::clamp(m.smoothness(), 0.0f, 1.0f));
-    _world.Set("u_flat", m.flatShading() ? 1 : 0);
-    const GLuint texture = m.texture() ? m.texture()->glHandle() : Texture::White()->glHandle();
-    if (texture != _boundTexture) {
-        GL::ActiveTexture(GL_TEXTURE0);
-        GL::BindTexture(GL_TEXTURE_2D, texture);
-        _boundTexture = texture;
+bool RenderSystem::SetMaterial(const Material& m, bool merged) {
+    using WorldShader::Kind;
+    const bool textured = m.texture() != nullptr;
+    const bool flat = m.flatShading();
+    const Kind kind = m.unlit()  ? Kind::Unlit
+                      : textured ? (flat ? Kind::LitTexturedFlat : Kind::LitTextured)
+                      : merged   ? (flat ? Kind::LitMergedFlat : Kind::LitMerged)
+                                 : (flat ? Kind::LitFlat : Kind::Lit);
+    Program* p = Use(kind);
+    if (!p) return false;
+    SetCull(!m.doubleSided());
+    if (p->material == &m) return true;
+    p->material = &m;
+    ShaderProgram::Set(p->color, m.color());
+    ShaderProgram::Set(p->emission, Rgb(m.emission()));
+    ShaderProgram::Set(p->smoothness, std::clamp(m.smoothness(), 0.0f, 1.0f));
+    if (kind == Kind::Unlit) SetUv(*p, {0, 0, 1, 1});
+    if (textured || kind == Kind::Unlit) {
+        if (textured && !m.texture()->mipmaps()) m.texture()->mipmaps(true);  // world textures are seen from afar
+        BindTexture(textured ? m.texture()->glHandle() : Texture::White()->glHandle());
     }
-    const int cull = m.doubleSided() ? 0 : 1;
-    if (cull != _cull) {
-        if (cull) GL::Enable(GL_CULL_FACE);
-        else GL::Disable(GL_CULL_FACE);
-        _cull = cull;
-    }
+    return true;
 }
 
 void RenderSystem::SetObject(const Matrix4& model, const Mesh& mesh) {
-    _world.Set("u_model", model);
-    _world.Set("u_normalMatrix", glm::transpose(glm::inverse(model)));
-    _world.Set("u_boundsY", Vector2{mesh.boundsMin().y, mesh.boundsMax().y});
+    ShaderProgram::Set(_current->model, model);
+    if (_current->normalMatrix >= 0) ShaderProgram::Set(_current->normalMatrix, glm::transpose(glm::inverse(model)));
+    ShaderProgram::Set(_current->boundsY, Vector2{mesh.boundsMin().y, mesh.boundsMax().y});
 }
 
 void RenderSystem::DrawItem(const Item& item) {
@@ -217,25 +279,23 @@ void RenderSystem::DrawItem(const Item& item) {
     if (item.kind == 1) {
         const auto* renderer = static_cast<const SpriteRenderer*>(item.source);
         const Sprite& sprite = *renderer->sprite();
-        _boundMaterial = nullptr;
-        _world.Set("u_mode", WorldShader::Unlit);
-        _world.Set("u_color", renderer->color());
-        _world.Set("u_emission", Vector3{0, 0, 0});
-        _world.Set("u_flat", 0);
+        Program* p = Use(WorldShader::Kind::Unlit);
+        if (!p) return;
+        p->material = nullptr;
+        ShaderProgram::Set(p->color, renderer->color());
+        ShaderProgram::Set(p->emission, Vector3{0, 0, 0});
         const Vector4 uv = sprite.uvRect();
-        _world.Set("u_uvTransform", Vector4{uv.x, 1.0f - uv.y - uv.w, uv.z, uv.w});
-        const GLuint texture = sprite.texture()->glHandle();
-        GL::BindTexture(GL_TEXTURE_2D, texture);
-        _boundTexture = texture;
-        if (_cull != 0) GL::Disable(GL_CULL_FACE), _cull = 0;
+        SetUv(*p, Vector4{uv.x, 1.0f - uv.y - uv.w, uv.z, uv.w});
+        if (!sprite.texture()->mipmaps()) sprite.texture()->mipmaps(true);  // seen from afar in the world
+        BindTexture(sprite.texture()->glHandle());
+        SetCull(false);
         SetObject(item.model, *item.mesh);
         GL::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
-        _world.Set("u_uvTransform", Vector4{0, 0, 1, 1});
         ++_stats.drawCalls;
         ++_stats.transparent;
         return;
     }
-    SetMaterial(*item.material);
+    if (!SetMaterial(*item.material, item.mesh->heightInUv)) return;
     SetObject(item.model, *item.mesh);
     const void* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(item.firstIndex) * sizeof(uint32_t));
     if (item.material->transparent() && item.material->doubleSided()) {
@@ -246,7 +306,6 @@ void RenderSystem::DrawItem(const Item& item) {
         GL::CullFace(GL_BACK);
         GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, offset);
         _cull = 1;
-        _boundMaterial = nullptr;  // culling no longer matches the material's
         _stats.drawCalls += 2;
     } else {
         GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, offset);
@@ -262,17 +321,16 @@ void RenderSystem::DrawLiquids() {
         if (!filter) continue;
         const std::shared_ptr<Mesh>& mesh = filter->mesh();
         if (!mesh || !mesh->Bind()) continue;
-        _boundMaterial = nullptr;
+        Program* p = Use(WorldShader::Kind::Liquid);
+        if (!p) return;
         const Color color = volume->liquidColor();
-        _world.Set("u_mode", WorldShader::Liquid);
-        _world.Set("u_color", color);
-        _world.Set("u_liquidSurface", volume->surfaceColor());
-        _world.Set("u_emission", Rgb(color) * 0.08f);
-        _world.Set("u_smoothness", 0.6f);
-        _world.Set("u_flat", 0);
-        _world.Set("u_liquidPlane", volume->LocalSurfacePlane(mesh->boundsMin(), mesh->boundsMax()));
-        _world.Set("u_liquidBand", 0.04f * (mesh->boundsMax().y - mesh->boundsMin().y));
-        if (_cull != 0) GL::Disable(GL_CULL_FACE), _cull = 0;
+        ShaderProgram::Set(p->color, color);
+        ShaderProgram::Set(p->liquidSurface, volume->surfaceColor());
+        ShaderProgram::Set(p->emission, Rgb(color) * 0.08f);
+        ShaderProgram::Set(p->smoothness, 0.6f);
+        ShaderProgram::Set(p->liquidPlane, volume->LocalSurfacePlane(mesh->boundsMin(), mesh->boundsMax()));
+        ShaderProgram::Set(p->liquidBand, 0.04f * (mesh->boundsMax().y - mesh->boundsMin().y));
+        SetCull(false);
         SetObject(volume->transform().localToWorldMatrix(), *mesh);
         GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
         ++_stats.drawCalls;
@@ -324,10 +382,10 @@ void RenderSystem::DrawParticles(const Item& item) {
         GL::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     }
     GL::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)), _particleVertices.data());
-    _boundMaterial = nullptr;
-    _world.Set("u_mode", WorldShader::Particle);
-    _world.Set("u_model", Matrix4(1.0f));
-    if (_cull != 0) GL::Disable(GL_CULL_FACE), _cull = 0;
+    Program* p = Use(WorldShader::Kind::Particle);
+    if (!p) return;
+    ShaderProgram::Set(p->model, Matrix4(1.0f));
+    SetCull(false);
     GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(billboards.size() * 6), GL_UNSIGNED_INT, nullptr);
     ++_stats.drawCalls;
     ++_stats.transparent;
@@ -380,7 +438,7 @@ void RenderSystem::DrawLitFullScreenQuad() {
     GL::Disable(GL_BLEND);
     // The quad in clip space: identity view and projection, scaled to cover [-1, 1].
     SetFrameUniforms(Matrix4(1.0f), Vector3{0, 0, -1});
-    SetMaterial(*Material::Default());
+    if (!SetMaterial(*Material::Default())) return;
     SetObject(glm::scale(Matrix4(1.0f), Vector3{2, 2, 1}), *_quad);
     GL::Disable(GL_CULL_FACE);
     _cull = 0;

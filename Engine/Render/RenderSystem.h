@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Render/ShaderProgram.h"
 #include "Engine/Render/SpriteBatch.h"
+#include "Engine/Render/WorldShader.h"
 #include "Engine/Scene/System.h"
 
 namespace Engine {
@@ -22,8 +24,9 @@ class SpriteRenderer;
 
 // Draws the frame: the 3D scene seen by Camera::main(), then the 2D overlays (the interface) in
 // their order. It draws only while a GL context exists (a Window is open); headless runs keep the
-// bookkeeping and draw nothing. Opaque surfaces are drawn sorted by material and mesh to keep GPU
-// state changes few; liquids next; then transparent surfaces, sprites and particles back to front.
+// bookkeeping and draw nothing. Opaque surfaces are drawn front to back, so that hidden pixels
+// fail the depth test before they are shaded; liquids next; then transparent surfaces, sprites and
+// particles back to front. Each kind of surface has its own small program (WorldShader).
 class RenderSystem final : public System {
 public:
     struct FrameStats {
@@ -84,13 +87,40 @@ private:
         int order = 0;
         int kind = 0;  // 0 mesh, 1 sprite, 2 particles
         const void* source = nullptr;
+        uint32_t sequence = 0;  // collection order, the tie-break of the sorts
+    };
+
+    // One program of the 3D pass with the locations of its uniforms.
+    struct Program {
+        ShaderProgram shader;
+        GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, uvTransform = -1, boundsY = -1;
+        GLint color = -1, emission = -1, smoothness = -1, texture = -1;
+        GLint lightDir = -1, lightColor = -1, sky = -1, ground = -1, fog = -1, fogColor = -1;
+        GLint liquidPlane = -1, liquidSurface = -1, liquidBand = -1;
+        uint64_t frame = 0;                  // the frame whose frame uniforms it holds
+        const Material* material = nullptr;  // the material whose values it holds
+        Vector4 uv{0, 0, 1, 1};
+        bool failed = false;
+    };
+    // What every program of a frame is given.
+    struct FrameValues {
+        Matrix4 viewProj{1.0f};
+        Vector3 cameraPos{0, 0, 0};
+        Vector3 lightDir{0, -1, 0}, lightColor{1, 1, 1}, sky{0.5f, 0.5f, 0.5f}, ground{0.3f, 0.3f, 0.3f};
+        Vector3 fog{1e9f, 2e9f, 0};
+        Vector3 fogColor{0, 0, 0};
     };
 
     bool Prepare();
     void Collect(const Vector3& cameraPosition, const Matrix4& viewProj);
     bool Visible(const Mesh& mesh, const Matrix4& model) const;
     void SetFrameUniforms(const Matrix4& viewProj, const Vector3& cameraPosition);
-    void SetMaterial(const Material& material);
+    // Makes the program of that kind current, built on first use, with this frame's values.
+    Program* Use(WorldShader::Kind kind);
+    void SetUv(Program& program, const Vector4& uv);
+    void BindTexture(GLuint texture);
+    void SetCull(bool cull);
+    bool SetMaterial(const Material& material, bool merged = false);
     void SetObject(const Matrix4& model, const Mesh& mesh);
     void DrawItem(const Item& item);
     void DrawLiquids();
@@ -113,13 +143,15 @@ private:
     std::vector<Overlay> _overlays;
     int _nextOverlayId = 0;
 
+    std::vector<Overlay> _overlaySnapshot;  // reused: an overlay may add or remove overlays while drawing
     std::vector<Item> _opaque;
     std::vector<Item> _transparent;
-    ShaderProgram _world;
-    bool _shaderFailed = false;
+    std::array<Program, static_cast<size_t>(WorldShader::Kind::Count)> _programs;
+    Program* _current = nullptr;
+    FrameValues _frameValues;
+    uint64_t _frameIndex = 0;
     SpriteBatch _batch;
     std::shared_ptr<Mesh> _quad;  // unit quad in the XY plane, for sprites and the reference frame
-    const Material* _boundMaterial = nullptr;
     GLuint _boundTexture = ~0u;
     int _cull = -1;
     Vector3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};

@@ -1,14 +1,15 @@
 #include "Engine/Render/ShaderProgram.h"
 
+#include <utility>
 #include <vector>
 
 namespace Engine {
 namespace {
 
-GLuint Compile(GLenum stage, const char* source, std::string* log) {
+GLuint Compile(GLenum stage, const char* defines, const char* source, std::string* log) {
     const GLuint shader = GL::CreateShader(stage);
-    const char* parts[] = {GL::shaderHeader(), source};
-    GL::ShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {GL::shaderHeader(), defines, source};
+    GL::ShaderSource(shader, 3, parts, nullptr);
     GL::CompileShader(shader);
     GLint ok = 0;
     GL::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -30,14 +31,15 @@ ShaderProgram::~ShaderProgram() {
     if (_program && GL::ready() && _generation == GL::generation()) GL::DeleteProgram(_program);
 }
 
-bool ShaderProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error) {
+bool ShaderProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error,
+                          const char* defines) {
     std::string log;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, &log);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertexSource, &log);
     if (!vs) {
         *error = "shader " + name + " (vertex stage): " + log;
         return false;
     }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, &log);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragmentSource, &log);
     if (!fs) {
         GL::DeleteShader(vs);
         *error = "shader " + name + " (fragment stage): " + log;
@@ -67,6 +69,9 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource, con
     _locations.clear();
     return true;
 }
+
+ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
+    : _program(std::exchange(other._program, 0)), _generation(other._generation), _locations(std::move(other._locations)) {}
 
 GLint ShaderProgram::Location(const char* uniform) {
     auto it = _locations.find(uniform);

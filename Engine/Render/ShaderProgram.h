@@ -16,8 +16,11 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // Compiles both stages after the context's version header; false with the compiler's log.
-    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error);
+    ShaderProgram(ShaderProgram&& other) noexcept;
+
+    // Compiles both stages after the context's version header and the defines given; false with
+    // the compiler's log.
+    bool Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error, const char* defines = "");
     bool valid() const { return _program != 0 && _generation == GL::generation(); }
     void Use() const { GL::UseProgram(_program); }
 
@@ -29,6 +32,14 @@ public:
     void Set(const char* uniform, const Vector4& v) { GL::Uniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
     void Set(const char* uniform, const Color& c) { GL::Uniform4f(Location(uniform), c.r, c.g, c.b, c.a); }
     void Set(const char* uniform, const Matrix4& m) { GL::UniformMatrix4fv(Location(uniform), 1, GL_FALSE, &m[0][0]); }
+    // The same by a location looked up once (-1 sets nothing), for the per-draw values.
+    static void Set(GLint at, int value) { GL::Uniform1i(at, value); }
+    static void Set(GLint at, float value) { GL::Uniform1f(at, value); }
+    static void Set(GLint at, const Vector2& v) { GL::Uniform2f(at, v.x, v.y); }
+    static void Set(GLint at, const Vector3& v) { GL::Uniform3f(at, v.x, v.y, v.z); }
+    static void Set(GLint at, const Vector4& v) { GL::Uniform4f(at, v.x, v.y, v.z, v.w); }
+    static void Set(GLint at, const Color& c) { GL::Uniform4f(at, c.r, c.g, c.b, c.a); }
+    static void Set(GLint at, const Matrix4& m) { GL::UniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]); }
 
 private:
     GLuint _program = 0;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Engine/Core/Log.h"
+
 namespace Engine {
 
 ENGINE_REGISTER(Texture)
@@ -22,6 +24,16 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, const uint8_
     return FromPixels(width, height, rgba ? std::vector<uint8_t>(rgba, rgba + size) : std::vector<uint8_t>());
 }
 
+std::shared_ptr<Texture> Texture::FromDecoder(int width, int height, Decoder decode) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || !decode) return nullptr;
+    auto texture = std::make_shared<Texture>();
+    texture->_width = width;
+    texture->_height = height;
+    texture->_decoded = false;
+    texture->_decode = std::move(decode);
+    return texture;
+}
+
 const std::shared_ptr<Texture>& Texture::White() {
     static const std::shared_ptr<Texture> white = [] {
         auto t = FromPixels(1, 1, std::vector<uint8_t>{255, 255, 255, 255});
@@ -39,26 +51,69 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _width = width;
     _height = height;
     _pixels = std::move(rgba);
+    _decoded = true;
+    _decode = nullptr;  // the pixels given replace whatever the file held
     _dirty = true;
     return true;
 }
 
+bool Texture::Decode() const {
+    if (_decoded) return true;
+    std::string error;
+    std::vector<uint8_t> rgba = _decode(&error);
+    const size_t size = static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4;
+    if (rgba.size() != size) {
+        if (error.empty()) error = "the picture decodes to another size than it declares";
+        Log::Error(name() + ": " + error);
+        rgba.assign(size, 0);
+        _decode = nullptr;  // transparent from now on, reported once
+    }
+    _pixels = std::move(rgba);
+    _decoded = true;
+    return true;
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    Decode();
+    return _pixels;
+}
+
 bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
+    Decode();
     if (_width == 0 || rgba.size() != _pixels.size()) return false;
     _pixels.swap(rgba);
+    _decode = nullptr;  // the pixels given replace whatever the file held
     _dirty = true;
     return true;
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+    Decode();
     const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::smooth(bool value) {
-    if (_smooth != value) _dirty = true;
     _smooth = value;
+    if (_handle) SetFilter();
+}
+
+void Texture::mipmaps(bool value) {
+    _mipmaps = value;
+    if (_handle) SetFilter();
+}
+
+void Texture::SetFilter() const {
+    if (!GL::ready() || _generation != GL::generation()) return;
+    GL::BindTexture(GL_TEXTURE_2D, _handle);
+    const bool mip = _smooth && _mipmaps;
+    if (mip && !_mipmapsMade) {
+        GL::GenerateMipmap(GL_TEXTURE_2D);
+        _mipmapsMade = true;
+    }
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : _smooth ? GL_LINEAR : GL_NEAREST);
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _smooth ? GL_LINEAR : GL_NEAREST);
 }
 
 void Texture::ReleaseGpu() const {
@@ -84,8 +139,12 @@ GLuint Texture::glHandle() const {
         GL::GenTextures(1, &_handle);
         _generation = GL::generation();
     }
+    Decode();
     // Premultiplied on the GPU, so that filtering never bleeds the colour of transparent pixels.
-    std::vector<uint8_t> premultiplied(_pixels.size());
+    // Pixels that are let go after the upload are premultiplied where they are.
+    std::vector<uint8_t> copy;
+    if (!_decode) copy.resize(_pixels.size());
+    std::vector<uint8_t>& premultiplied = _decode ? _pixels : copy;
     for (size_t i = 0; i < _pixels.size(); i += 4) {
         const unsigned a = _pixels[i + 3];
         premultiplied[i] = static_cast<uint8_t>((_pixels[i] * a + 127) / 255);
@@ -101,15 +160,14 @@ GLuint Texture::glHandle() const {
     };
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode(_wrapU));
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode(_wrapV));
-    if (_smooth) {
-        GL::GenerateMipmap(GL_TEXTURE_2D);
-        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    } else {
-        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
+    _mipmapsMade = false;
+    SetFilter();
     _dirty = false;
+    if (_decode) {
+        // The file can give the pixels again; the GPU holds them now.
+        _pixels = {};
+        _decoded = false;
+    }
     return _handle;
 }
 

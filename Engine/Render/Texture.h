@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Engine/Core/Asset.h"
@@ -9,7 +11,9 @@
 namespace Engine {
 
 // An RGBA8 image with straight (not premultiplied) alpha, rows stored top row first. It is sent
-// to the GPU on first use while a context exists; headless runs keep only the pixels.
+// to the GPU on first use while a context exists. A texture read from a file knows its size at
+// once but decodes its pixels only when they are first needed (headless runs that never draw never
+// decode), and lets go of them once they are on the GPU, since it can read them again.
 class Texture final : public Asset {
     ENGINE_OBJECT(Texture, Asset)
 
@@ -22,10 +26,18 @@ class Texture final : public Asset {
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint8_t* rgba);
     // A shared 1 x 1 white texture, for untextured drawing.
     static const std::shared_ptr<Texture>& White();
+    // Reads pixels from elsewhere when first needed: decode returns width x height RGBA bytes, or
+    // nothing with the reason in error (the texture is then transparent, and the reason logged).
+    using Decoder = std::function<std::vector<uint8_t>(std::string* error)>;
+    static std::shared_ptr<Texture> FromDecoder(int width, int height, Decoder decode);
 
     int width() const { return _width; }
     int height() const { return _height; }
-    const std::vector<uint8_t>& pixels() const { return _pixels; }
+    // Decoded now if they are not held.
+    const std::vector<uint8_t>& pixels() const;
+    // Whether the pixels are held on the CPU now (false before decoding and after an upload of a
+    // texture that can decode again).
+    bool holdsPixels() const { return _decoded; }
     // Replaces the pixels (same rule as FromPixels); the GPU copy is refreshed on next use.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
     // Exchanges the pixels with rgba, which must hold as many pixels as the texture (false and
@@ -40,22 +52,32 @@ class Texture final : public Asset {
     Wrap wrapV() const { return _wrapV; }
     void wrap(Wrap u, Wrap v);
 
-    // Linear filtering with mipmaps (default), or nearest for pixel art.
+    // Linear filtering (default), or nearest for pixel art.
     bool smooth() const { return _smooth; }
     void smooth(bool value);
+    // Mipmaps for smooth textures seen small and far in the world; off by default, since the
+    // interface draws its pictures near their own size.
+    bool mipmaps() const { return _mipmaps; }
+    void mipmaps(bool value);
 
     // The GPU texture, uploaded now if needed (premultiplied); 0 without a context.
     GLuint glHandle() const;
 
 private:
     void ReleaseGpu() const;
+    bool Decode() const;
+    void SetFilter() const;
 
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
+    mutable bool _decoded = true;
+    mutable Decoder _decode;
     bool _smooth = true;
     Wrap _wrapU = Wrap::Clamp;
     Wrap _wrapV = Wrap::Clamp;
+    bool _mipmaps = false;
+    mutable bool _mipmapsMade = false;
     mutable GLuint _handle = 0;
     mutable uint32_t _generation = 0;
     mutable bool _dirty = true;

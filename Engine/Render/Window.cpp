@@ -133,6 +133,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
+    if (_lastFrame && GL::ready()) GL::DeleteSync(static_cast<GLsync>(_lastFrame));
     GL::Unload();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
@@ -187,6 +188,12 @@ bool Window::PollEvents() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: _quit = true; break;
+            // The application's lifecycle on a phone: going to the background pauses, coming back
+            // resumes, and the system ending the application quits normally (the store is saved).
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: pause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+            case SDL_APP_TERMINATING: _quit = true; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: _quit = true; break;
@@ -244,6 +251,15 @@ bool Window::PollEvents() {
 void Window::Present() {
     const auto start = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(_window);
+    if (!_vsync && GL::ready()) {
+        // At most one frame in flight: wait for the one before this, then fence this one.
+        if (_lastFrame) {
+            auto fence = static_cast<GLsync>(_lastFrame);
+            GL::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+            GL::DeleteSync(fence);
+        }
+        _lastFrame = GL::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    }
     if (_vsync && _timedSwaps < 30) {
         // A display that never makes us wait has no vsync (a virtual X server): say so.
         _swapSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -45,8 +45,11 @@ public:
 
     // Handles the pending window events: the mouse (left button) and touches become pointer
     // events for the input system; minimising or losing focus pauses the runtime and getting it
-    // back resumes it. Returns false once closing the window was asked for.
+    // back resumes it, as do the application going to the background and coming back (a phone's
+    // lifecycle). Returns false once closing the window (or ending the application) was asked for.
     bool PollEvents();
+    // Shows the frame. Where the swap does not wait for the display, it waits instead until the GPU
+    // has finished the previous frame, so that undrawn frames never pile up in the driver.
     void Present();
     // Writes the last rendered frame as a PNG (drawn again from the unchanged scene, since the
     // presented buffer cannot be read back).
@@ -76,6 +79,7 @@ private:
     bool _leakChecksPaused = false;
     int _timedSwaps = 0;
     double _swapSeconds = 0;
+    void* _lastFrame = nullptr;  // GLsync after the previous swap, waited for when swaps never block
     std::map<int64_t, int> _fingers;
 };
 

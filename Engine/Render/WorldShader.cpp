@@ -33,11 +33,9 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_local;
-uniform int u_mode;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_smoothness;
-uniform int u_flat;
 uniform sampler2D u_texture;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -53,6 +51,7 @@ uniform float u_liquidBand;
 uniform mat4 u_normalMatrix;
 out vec4 o_color;
 
+#if defined(LIT) || defined(LIQUID)
 // Soft stylised light: hemispheric ambient, wrapped diffuse, a gentle highlight and rim.
 vec3 Shade(vec3 base, vec3 n, float occlusion) {
     vec3 l = -u_lightDir;
@@ -67,49 +66,100 @@ vec3 Shade(vec3 base, vec3 n, float occlusion) {
     return base * (ambient * occlusion + u_lightColor * diffuse) + u_lightColor * specular + u_sky * rim * occlusion;
 }
 
+// A darkening toward the bottom of the object, in place of shadows.
+float Occlusion() {
+#if defined(MERGED)
+    float height = v_uv.y;
+#else
+    float height = clamp((v_local.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
+#endif
+    return mix(0.62, 1.0, smoothstep(0.0, 0.6, height));
+}
+#endif
+
+// Without fog the start lies beyond any distance, so the factor is 0.
 vec3 Fog(vec3 rgb, float alpha) {
-    if (u_fog.z < 0.5) return rgb;
     float f = clamp((length(v_world - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
     return mix(rgb, u_fogColor * alpha, f);
 }
 
 void main() {
-    if (u_mode == 3) {
-        vec2 p = v_uv * 2.0 - 1.0;
-        float d = length(p);
-        float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, d));
-        if (a <= 0.003) discard;
-        vec3 rgb = v_color.rgb + vec3(0.35) * (1.0 - smoothstep(0.0, 0.45, length(p - vec2(-0.3, 0.35))));
-        o_color = vec4(Fog(rgb * a, a), a);
-        return;
-    }
+#if defined(PARTICLE)
+    vec2 p = v_uv * 2.0 - 1.0;
+    float d = length(p);
+    float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, d));
+    vec3 rgb = v_color.rgb + vec3(0.35) * (1.0 - smoothstep(0.0, 0.45, length(p - vec2(-0.3, 0.35))));
+    o_color = vec4(Fog(rgb * a, a), a);
+#elif defined(LIQUID)
+    float above = dot(v_local, u_liquidPlane.xyz) - u_liquidPlane.w;
+    if (above > 0.0) discard;
     vec3 n = normalize(v_normal);
-    if (u_flat == 1) n = normalize(cross(dFdy(v_world), dFdx(v_world)));
-    else if (!gl_FrontFacing) n = -n;
-    float height = clamp((v_local.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
-    float occlusion = mix(0.62, 1.0, smoothstep(0.0, 0.6, height));
-    if (u_mode == 2) {
-        float above = dot(v_local, u_liquidPlane.xyz) - u_liquidPlane.w;
-        if (above > 0.0) discard;
-        vec4 c = u_color;
-        if (!gl_FrontFacing) {
-            // Seen through the cut: the back faces stand in for the flat surface.
-            c = u_liquidSurface;
-            n = normalize(mat3(u_normalMatrix) * u_liquidPlane.xyz);
-            occlusion = 1.0;
-        } else if (above > -u_liquidBand) {
-            c = u_liquidSurface;
-        }
-        vec3 rgb = Shade(c.rgb, n, occlusion) + u_emission;
-        o_color = vec4(Fog(rgb * c.a, c.a), c.a);
-        return;
+    float occlusion = Occlusion();
+    vec4 c = u_color;
+    if (!gl_FrontFacing) {
+        // Seen through the cut: the back faces stand in for the flat surface.
+        c = u_liquidSurface;
+        n = normalize(mat3(u_normalMatrix) * u_liquidPlane.xyz);
+        occlusion = 1.0;
+    } else if (above > -u_liquidBand) {
+        c = u_liquidSurface;
     }
+    vec3 rgb = Shade(c.rgb, n, occlusion) + u_emission;
+    o_color = vec4(Fog(rgb * c.a, c.a), c.a);
+#else
+#if defined(TEXTURED)
     vec4 texel = texture(u_texture, v_uv);
     float alpha = texel.a * u_color.a;
     vec3 base = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * u_color.rgb;
-    vec3 rgb = (u_mode == 1 ? base : Shade(base, n, occlusion)) + u_emission;
+#else
+    float alpha = u_color.a;
+    vec3 base = u_color.rgb;
+#endif
+#if defined(LIT)
+#if defined(FLAT)
+    vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
+#else
+    vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
+#endif
+    vec3 rgb = Shade(base, n, Occlusion()) + u_emission;
+#else
+    vec3 rgb = base + u_emission;
+#endif
     o_color = vec4(Fog(rgb * alpha, alpha), alpha);
+#endif
 }
 )";
+
+const char* Defines(Kind kind) {
+    switch (kind) {
+        case Kind::Lit: return "#define LIT\n";
+        case Kind::LitFlat: return "#define LIT\n#define FLAT\n";
+        case Kind::LitTextured: return "#define LIT\n#define TEXTURED\n";
+        case Kind::LitTexturedFlat: return "#define LIT\n#define TEXTURED\n#define FLAT\n";
+        case Kind::LitMerged: return "#define LIT\n#define MERGED\n";
+        case Kind::LitMergedFlat: return "#define LIT\n#define MERGED\n#define FLAT\n";
+        case Kind::Unlit: return "#define TEXTURED\n";
+        case Kind::Liquid: return "#define LIQUID\n";
+        case Kind::Particle: return "#define PARTICLE\n";
+        case Kind::Count: break;
+    }
+    return "";
+}
+
+const char* Name(Kind kind) {
+    switch (kind) {
+        case Kind::Lit: return "world lit";
+        case Kind::LitFlat: return "world lit flat";
+        case Kind::LitTextured: return "world lit textured";
+        case Kind::LitTexturedFlat: return "world lit textured flat";
+        case Kind::LitMerged: return "world lit merged";
+        case Kind::LitMergedFlat: return "world lit merged flat";
+        case Kind::Unlit: return "world unlit";
+        case Kind::Liquid: return "world liquid";
+        case Kind::Particle: return "world particle";
+        case Kind::Count: break;
+    }
+    return "world";
+}
 
 }  // namespace Engine::WorldShader

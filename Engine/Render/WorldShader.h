@@ -1,9 +1,24 @@
 #pragma once
-// The one program every surface of the 3D pass is drawn with. u_mode picks the look:
-// 0 lit, 1 unlit, 2 liquid below its surface plane, 3 particle (a soft round disc).
+// The programs the surfaces of the 3D pass are drawn with: one small program per kind of surface,
+// made from one source with defines, so that no pixel pays for another kind's work.
 namespace Engine::WorldShader {
 
-enum Mode { Lit = 0, Unlit = 1, Liquid = 2, Particle = 3 };
+enum class Kind {
+    Lit,              // plain colour, lit
+    LitFlat,          // plain colour, lit, faceted normals
+    LitTextured,      // texture times colour, lit
+    LitTexturedFlat,  // texture times colour, lit, faceted normals
+    LitMerged,        // plain colour, lit, a merged mesh (heights in the texture coordinate)
+    LitMergedFlat,    // the same with faceted normals
+    Unlit,            // texture times colour (sprites and unlit materials)
+    Liquid,           // liquid below its surface plane
+    Particle,         // soft round discs of a particle system
+    Count
+};
+
+// The defines that select the kind, put before the sources.
+const char* Defines(Kind kind);
+const char* Name(Kind kind);
 
 extern const char* const VertexSource;
 extern const char* const FragmentSource;

@@ -38,6 +38,7 @@ Runtime::~Runtime() {
     for (Behaviour* b : _behaviours)
         if (b) b->_runtime = nullptr;
     _behaviours.clear();
+    _pendingStart.clear();
     _routines.clear();
     _activeScene.reset();
     _persistentScene.reset();
@@ -128,6 +129,7 @@ void Runtime::RegisterBehaviour(Behaviour& behaviour) {
     behaviour._runtime = this;
     behaviour._slot = _behaviours.size();
     _behaviours.push_back(&behaviour);
+    _pendingStart.push_back(&behaviour);
 }
 
 void Runtime::ReleaseBehaviour(Behaviour& behaviour) {
@@ -136,6 +138,7 @@ void Runtime::ReleaseBehaviour(Behaviour& behaviour) {
         _behaviours[behaviour._slot] = nullptr;
         ++_deadBehaviours;
     }
+    if (!behaviour._started) std::replace(_pendingStart.begin(), _pendingStart.end(), &behaviour, static_cast<Behaviour*>(nullptr));
     StopAllRoutines(behaviour);
     behaviour._runtime = nullptr;
 }
@@ -364,14 +367,17 @@ void Runtime::ForEachRunning(F&& step) {
 }
 
 void Runtime::RunStarts() {
-    const size_t count = _behaviours.size();
+    if (_pendingStart.empty()) return;
+    // In creation order; those created by a first-frame step wait for the next frame.
+    const size_t count = _pendingStart.size();
     for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = _behaviours[i];
+        Behaviour* b = _pendingStart[i];
         if (b && b->_enabledState && !b->_started) {
             b->_started = true;
             b->OnStart();
         }
     }
+    std::erase_if(_pendingStart, [](const Behaviour* b) { return !b || b->_started; });
 }
 
 void Runtime::Compact() {

@@ -108,6 +108,7 @@ private:
     std::unique_ptr<Scene> _persistentScene;
     std::vector<Behaviour*> _behaviours;  // creation order; null where one was destroyed
     size_t _deadBehaviours = 0;
+    std::vector<Behaviour*> _pendingStart;  // not started yet, creation order; null once released
     std::vector<RoutineEntry> _routines;
     RoutineId _nextRoutineId = 0;
     std::vector<Ref<Object>> _destroyQueue;

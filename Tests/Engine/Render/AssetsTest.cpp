@@ -66,10 +66,45 @@ TEST(Assets, AnSvgIsRasterisedAtTwiceItsNaturalSize) {
 TEST(Assets, AnUnreadablePictureIsAnErrorNamingTheFile) {
     TempDirectory dir;
     dir.Write("Icons/Broken.png", "not a png at all");
+    dir.Write("Icons/Nameless.svg", "<html></html>");
     Resources resources(dir.path());
     LogCapture log;
-    EXPECT_EQ(resources.Load<Texture>("Icons/Broken"), nullptr);
-    EXPECT_NE(resources.lastError().find("Broken.png"), std::string::npos) << resources.lastError();
+    for (const char* name : {"Broken.png", "Nameless.svg"}) {
+        EXPECT_EQ(resources.Load<Texture>(std::string("Icons/") + std::filesystem::path(name).stem().string()), nullptr) << name;
+        EXPECT_NE(resources.lastError().find(name), std::string::npos) << resources.lastError();
+    }
+}
+
+// A picture's size comes from its header; its pixels are decoded only when first asked for, so a
+// run that never draws never decodes (and a header that declares a huge picture costs nothing).
+TEST(Assets, PicturesDeclareTheirSizeAndDecodeOnlyWhenTheirPixelsAreNeeded) {
+    TempDirectory dir;
+    WriteTestPng(dir.path() / "Icons" / "Dots.png");
+    // The PNG signature and an image header of 65535 x 65535 pixels, nothing else.
+    const std::string huge = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29);
+    dir.Write("Icons/Huge.png", huge);
+    dir.Write("Icons/Wide.svg", R"(<?xml version="1.0"?>
+<svg xmlns="http://www.w3.org/2000/svg"
+     width="30px" height='12' viewBox="0 0 30 12"><rect width="30" height="12" fill="#00ff00"/></svg>)");
+    Resources resources(dir.path());
+
+    auto dots = resources.Load<Texture>("Icons/Dots");
+    ASSERT_TRUE(dots) << resources.lastError();
+    EXPECT_EQ(dots->width(), 3);
+    EXPECT_FALSE(dots->holdsPixels());
+    EXPECT_EQ(dots->GetPixel(1, 0), Color(0, 1, 0, 1));
+    EXPECT_TRUE(dots->holdsPixels());
+
+    auto wide = resources.Load<Texture>("Icons/Wide");
+    ASSERT_TRUE(wide) << resources.lastError();
+    EXPECT_EQ(wide->width(), 30 * ImageFile::SvgScale);
+    EXPECT_EQ(wide->height(), 12 * ImageFile::SvgScale);
+    EXPECT_FALSE(wide->holdsPixels());
+    EXPECT_GT(wide->GetPixel(30, 12).g, 0.95f);
+
+    LogCapture log;
+    EXPECT_EQ(resources.Load<Texture>("Icons/Huge"), nullptr);
+    EXPECT_NE(resources.lastError().find("65535 x 65535"), std::string::npos) << resources.lastError();
 }
 
 TEST(Assets, MaterialsAreAuthoredAsDataAssets) {

@@ -11,6 +11,7 @@
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
+#include "Tests/Engine/Data/TempDirectory.h"
 #include "Tests/Engine/Render/SampleScene.h"
 #include "Tests/Support/OffscreenWindow.h"
 
@@ -169,6 +170,44 @@ TEST(Window, MouseAndWindowEventsReachInputAndPause) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(window->PollEvents());
+}
+
+// Once on the GPU a picture read from a file lets go of its pixels, and reads them again when
+// asked; pictures made in memory keep theirs.
+TEST(Window, UploadedPicturesFreeTheirPixelsAndCanReadThemAgain) {
+    Runtime runtime;
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 64, 64, false);
+    Testing::TempDirectory dir;
+    dir.Write("Icons/Dot.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#ff0000"/></svg>)");
+    auto texture = ImageFile::Read(dir.path() / "Icons" / "Dot.svg");
+    ASSERT_TRUE(texture);
+    EXPECT_NE(texture->glHandle(), 0u);
+    EXPECT_FALSE(texture->holdsPixels());
+    EXPECT_GT(texture->GetPixel(4, 4).r, 0.95f);
+
+    auto made = Texture::FromPixels(1, 1, std::vector<uint8_t>{1, 2, 3, 4});
+    EXPECT_NE(made->glHandle(), 0u);
+    EXPECT_TRUE(made->holdsPixels());
+}
+
+// On a phone the application goes to the background and comes back: the same pause and resume,
+// whichever of the two background events arrives, and the system ending it quits normally.
+TEST(Window, LifecycleEventsPauseResumeAndQuit) {
+    Runtime runtime;
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 100, 200, false);
+    const auto send = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+        return window->PollEvents();
+    };
+    for (const Uint32 background : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}) {
+        EXPECT_TRUE(send(background));
+        EXPECT_TRUE(runtime.paused());
+        EXPECT_TRUE(send(SDL_APP_DIDENTERFOREGROUND));
+        EXPECT_FALSE(runtime.paused());
+    }
+    EXPECT_FALSE(send(SDL_APP_TERMINATING));
 }
 
 TEST(Window, ClosingTheWindowLeavesNoGpuWork) {

@@ -17,6 +17,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/StaticBatch.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/Template.h"
@@ -86,13 +87,23 @@ TEST_F(ArtContent, IngredientModelsAreSizedForTheShelves) {
         auto t = Load("Models/" + name);
         if (!t) continue;
         GameObject* copy = Instantiate(*t->root());
-        EXPECT_EQ(copy->GetComponents<Component>().size(), 1u) << "only the transform on the root";
+        EXPECT_EQ(copy->GetComponents<Component>().size(), 2u) << "only the transform and the batching on the root";
+        auto* batch = copy->GetComponent<StaticBatch>();
+        ASSERT_TRUE(batch) << "the parts are merged to draw as one mesh per material";
         const Art::Bounds b = Art::WorldBounds(*copy);
         EXPECT_GT(b.count, 2) << "built from several parts";
         EXPECT_GE(b.max.y - b.min.y, 0.5f);
         EXPECT_LE(b.max.y - b.min.y, 0.85f);
         EXPECT_NEAR(b.min.y, 0.0f, 0.08f) << "stands on its origin";
         EXPECT_LE(std::max(b.max.x - b.min.x, b.max.z - b.min.z), 0.8f);
+        // Every opaque plain part merges (glass and textured parts draw on their own).
+        int plain = 0;
+        for (MeshRenderer* r : copy->GetComponentsInChildren<MeshRenderer>()) {
+            const Material& m = *r->MaterialFor(0);
+            plain += !m.transparent() && !m.texture() && !m.unlit();
+        }
+        runtime.Step(1.0 / 60);
+        EXPECT_EQ(batch->mergedRenderers(), plain >= 2 ? plain : 0);
         Destroy(copy);
     }
 }

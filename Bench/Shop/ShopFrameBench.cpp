@@ -1,0 +1,171 @@
+// The game's own frames at 540 x 1170 offscreen, each against one lit full-screen quad measured in
+// the same run: the shop as the player first sees it and the stirring view. Every frame is synced
+// with glFinish after its swap, since an offscreen swap never blocks and would hide or pile up work.
+// Also the CPU side of a shop frame and the slow frames of a level played by the built-in player.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "Automation/Autoplayer.h"
+#include "Automation/HeadlessGame.h"
+#include "Engine/Render/GL.h"
+#include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/Window.h"
+#include "Framework/KPBehaviour.h"
+#include "Player/Player.h"
+
+namespace {
+
+using namespace Engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Width = 540, Height = 1170;
+constexpr double Dt = 1.0 / 60;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// CPU seconds of the whole process, the driver's rasteriser threads included: the work a frame
+// costs, which a loaded machine distorts far less than wall time.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The main scene in a window of its own, as the program shows it.
+struct ShownGame {
+    explicit ShownGame(benchmark::State& state) {
+        WindowOptions options;
+        options.width = Width;
+        options.height = Height;
+        options.offscreen = true;
+        options.vsync = false;
+        std::string error;
+        window = Window::Open(options, &error);
+        if (!window) {
+            state.SkipWithError(("no GL context: " + error).c_str());
+            return;
+        }
+        game = std::make_unique<Kappora::HeadlessGame>(Width, Height);
+    }
+    ~ShownGame() {
+        game.reset();
+        window.reset();
+    }
+    explicit operator bool() const { return game != nullptr; }
+
+    // One frame as the program runs it, waited for until the GPU is done; returns its seconds, and
+    // the main thread's CPU seconds before the swap (the CPU side) in cpu.
+    double Frame(double* cpu = nullptr) {
+        const auto start = Clock::now();
+        const double thread = ThreadCpuSeconds();
+        window->PollEvents();
+        game->runtime().Step(Dt);
+        if (cpu) *cpu = ThreadCpuSeconds() - thread;
+        window->Present();
+        GL::Finish();
+        return Seconds(start);
+    }
+    double Quad() {
+        const auto start = Clock::now();
+        game->runtime().Service<RenderSystem>().DrawLitFullScreenQuad();
+        window->Present();
+        GL::Finish();
+        return Seconds(start);
+    }
+
+    // Alternates game frames and reference frames; reports medians and their ratio.
+    void Compare(benchmark::State& state) {
+        std::vector<double> frames, quads, cpus, frameWork, quadWork;
+        for (auto _ : state) {
+            double cpu = 0;
+            double work = ProcessCpuSeconds();
+            frames.push_back(Frame(&cpu));
+            frameWork.push_back(ProcessCpuSeconds() - work);
+            cpus.push_back(cpu);
+            work = ProcessCpuSeconds();
+            quads.push_back(Quad());
+            quadWork.push_back(ProcessCpuSeconds() - work);
+        }
+        const double frame = Median(frames), quad = Median(quads);
+        const double fw = Median(frameWork), qw = Median(quadWork);
+        state.counters["frame_work_ms"] = fw * 1e3;
+        state.counters["quad_work_ms"] = qw * 1e3;
+        state.counters["work_ratio"] = qw > 0 ? fw / qw : 0;
+        state.counters["frame_ms"] = frame * 1e3;
+        state.counters["quad_ms"] = quad * 1e3;
+        state.counters["cpu_ms"] = Median(cpus) * 1e3;
+        state.counters["ratio"] = quad > 0 ? frame / quad : 0;
+        const auto& stats = game->runtime().Service<RenderSystem>().lastFrame();
+        state.counters["draw_calls"] = stats.drawCalls + stats.overlayDrawCalls;
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Kappora::HeadlessGame> game;
+};
+
+// The shop from the player's start pose with the first customer at the counter (budget: ratio at
+// most 2, CPU side at most 1 ms).
+void BM_ShopFrameAgainstLitQuad(benchmark::State& state) {
+    ShownGame shown(state);
+    if (!shown) return;
+    for (int i = 0; i < 240; ++i) shown.Frame();
+    shown.Compare(state);
+}
+BENCHMARK(BM_ShopFrameAgainstLitQuad)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The view down into the cauldron while the built-in player stirs (budget: ratio at most 2).
+void BM_StirFrameAgainstLitQuad(benchmark::State& state) {
+    ShownGame shown(state);
+    if (!shown) return;
+    auto& player = shown.game->runtime().Service<Kappora::Autoplayer>();
+    player.Start(1);
+    int frames = 0;
+    while (Kappora::KPBehaviour::PLAYER->controlFps() && frames++ < 60 * 120) shown.Frame();
+    if (Kappora::KPBehaviour::PLAYER->controlFps()) {
+        state.SkipWithError("the built-in player never reached the stirring view");
+        return;
+    }
+    for (int i = 0; i < 90; ++i) shown.Frame();  // the move over the cauldron and the countdown
+    shown.Compare(state);
+}
+BENCHMARK(BM_StirFrameAgainstLitQuad)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Every frame of a level played by the built-in player, as fast as it goes: frames over 16.7 ms
+// after the first (budget: none) and the slowest.
+void BM_LevelSlowFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        ShownGame shown(state);
+        if (!shown) return;
+        auto& player = shown.game->runtime().Service<Kappora::Autoplayer>();
+        player.Start(1);
+        std::vector<double> times;
+        while (!player.finished() && times.size() < 60 * 120) times.push_back(shown.Frame());
+        if (!player.finished()) state.SkipWithError("the level was not finished");
+        const auto slow = std::count_if(times.begin() + 1, times.end(), [](double t) { return t > 1.0 / 60; });
+        state.counters["frames"] = static_cast<double>(times.size());
+        state.counters["slow_frames"] = static_cast<double>(slow);
+        state.counters["first_ms"] = times.empty() ? 0 : times.front() * 1e3;
+        state.counters["worst_ms"] = times.size() > 1 ? *std::max_element(times.begin() + 1, times.end()) * 1e3 : 0;
+        state.counters["median_ms"] = Median(times) * 1e3;
+    }
+}
+BENCHMARK(BM_LevelSlowFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Merging the still parts of a hierarchy into one mesh per material, headless.
+#include <gtest/gtest.h>
+
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/StaticBatch.h"
+#include "Engine/Scene/GameObject.h"
+#include "Engine/Scene/Runtime.h"
+
+namespace Engine {
+namespace {
+
+MeshRenderer* Box(Transform* parent, Vector3 position, Vector3 scale, std::shared_ptr<Material> material) {
+    GameObject* o = GameObject::Create("Box", parent);
+    o->transform().localPosition(position);
+    o->transform().localScale(scale);
+    o->AddComponent<MeshFilter>();  // a unit box
+    MeshRenderer* r = o->AddComponent<MeshRenderer>();
+    r->material(std::move(material));
+    return r;
+}
+
+// Two red boxes (one mirrored) and a blue one become one mesh of two parts in the batch's space;
+// a glass box stays as it was; the merged faces still face outward. A part run by a behaviour of
+// its own (here one that batches itself) is left to it.
+TEST(StaticBatch, MergesOpaquePiecesByMaterialAndSwitchesTheOriginalsOff) {
+    Runtime runtime;
+    GameObject* root = GameObject::Create("Shelf");
+    root->transform().position({10, 0, 0});
+    root->transform().eulerAngles({0, 90, 0});
+    auto red = Material::Create({1, 0, 0, 1}), blue = Material::Create({0, 0, 1, 1}), glass = Material::Create({1, 1, 1, 0.3f}, true);
+    MeshRenderer* a = Box(&root->transform(), {0, 0, 0}, {1, 1, 1}, red);
+    MeshRenderer* b = Box(&root->transform(), {3, 0, 0}, {-1, 1, 1}, red);
+    MeshRenderer* c = Box(&a->transform(), {0, 2, 0}, {1, 1, 1}, blue);
+    MeshRenderer* d = Box(&root->transform(), {0, 5, 0}, {1, 1, 1}, glass);
+    GameObject* jar = GameObject::Create("Jar", &root->transform());
+    jar->transform().localPosition({0, 10, 0});
+    MeshRenderer* e = Box(&jar->transform(), {0, 0, 0}, {1, 1, 1}, red);
+    Box(&jar->transform(), {0, 1, 0}, {1, 1, 1}, blue);
+    auto* inner = jar->AddComponent<StaticBatch>();
+    auto* batch = root->AddComponent<StaticBatch>();
+    runtime.Step(1.0 / 60);
+
+    EXPECT_EQ(batch->mergedRenderers(), 3);
+    EXPECT_EQ(inner->mergedRenderers(), 2);
+    EXPECT_FALSE(e->enabled());
+    EXPECT_FALSE(a->enabled());
+    EXPECT_FALSE(b->enabled());
+    EXPECT_FALSE(c->enabled());
+    EXPECT_TRUE(d->enabled());
+    MeshRenderer* merged = nullptr;
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>())
+        if (r->enabled() && r != d && &r->transform().parent()->gameObject() == root) merged = r;
+    ASSERT_TRUE(merged);
+    const Mesh& mesh = *merged->filter()->mesh();
+    EXPECT_TRUE(mesh.heightInUv);
+    ASSERT_EQ(mesh.subMeshes.size(), 2u);
+    ASSERT_EQ(merged->materials().size(), 2u);
+    EXPECT_EQ(merged->materials()[0], red);
+    EXPECT_EQ(merged->materials()[1], blue);
+    EXPECT_EQ(mesh.subMeshes[0].indexCount, 2 * a->filter()->mesh()->indices.size());
+    // In the root's own space: from the first box's corner to the mirrored box's far side.
+    EXPECT_TRUE(Math::Approximately(mesh.boundsMin(), {-0.5f, -0.5f, -0.5f}));
+    EXPECT_TRUE(Math::Approximately(mesh.boundsMax(), {3.5f, 2.5f, 0.5f}));
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const auto& v = mesh.vertices;
+        const Vector3 p0 = v[mesh.indices[i]].position, p1 = v[mesh.indices[i + 1]].position, p2 = v[mesh.indices[i + 2]].position;
+        const Vector3 face = glm::cross(p1 - p0, p2 - p0);
+        ASSERT_GT(glm::dot(face, v[mesh.indices[i]].normal), 0) << "triangle " << i / 3 << " faces inward";
+        // Heights within each piece run from 0 at its bottom to 1 at its top.
+        EXPECT_GE(v[mesh.indices[i]].uv.y, 0.0f);
+        EXPECT_LE(v[mesh.indices[i]].uv.y, 1.0f);
+    }
+}
+
+}  // namespace
+}  // namespace Engine
