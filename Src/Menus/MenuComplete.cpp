@@ -85,13 +85,19 @@ void MenuComplete::Display() {
 
     Show(bNothanks, false);
     AnimateIncome(_incomes, COUNT_TIME);
-    InvokeCallback(NOTHANKS_DELAY, [this] { Show(bNothanks, true); });
+    _nothanksShow = InvokeCallback(NOTHANKS_DELAY, [this] {
+        _nothanksShow = 0;
+        Show(bNothanks, true);
+    });
     Show(bRewarded, true);
 }
 
 void MenuComplete::OnRewarded(bool ok) {
     if (!ok) return;
     _incomes *= REWARD_FACTOR;
+    // The reward pays by itself: a no-thanks button still due would pay the income twice.
+    if (_nothanksShow) StopRoutine(_nothanksShow);
+    _nothanksShow = 0;
     Show(bNothanks, false);
     Show(bRewarded, false);
     AnimateIncome(_incomes, COUNT_TIME);
