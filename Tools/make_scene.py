@@ -790,14 +790,14 @@ def menu_shop():
 
 
 def product_button():
-    """The shop's product card: ingredient picture, and a buy button with the price."""
-    return ui("ProductButton", size=(262, 350), comps=[image("Sprites/UI/Panel", "#f6dfb8", type="Sliced"),
+    """The shop's product card, pressed as a whole to buy: ingredient picture, and the price tag."""
+    return ui("ProductButton", size=(262, 350), comps=[image("Sprites/UI/Panel", "#f6dfb8", raycast=True, type="Sliced"),
+                                                     comp("Button", "buy", pressedScale=0.95),
                                                      comp("BIngredient", iProduct=ref("product"), bBuy=ref("buy"), tPrice=ref("price"))],
               children=[
                   ui("Glow", SPR_ANCHOR_TOP, (0, -115), (210, 210), comps=[image("Sprites/UI/Glow", "#ffffffa0")]),
                   ui("Picture", SPR_ANCHOR_TOP, (0, -115), (180, 180), comps=[image("Sprites/Ingredients/Herb", cid="product", preserveAspect=True)]),
-                  ui("Buy", (0.5, 0), (0, 72), (236, 116), comps=[image("Sprites/UI/Button", GREEN, raycast=True, type="Sliced"),
-                                                                  comp("Button", "buy", pressedScale=0.92)],
+                  ui("Buy", (0.5, 0), (0, 72), (236, 116), comps=[image("Sprites/UI/Button", GREEN, type="Sliced")],
                      children=[ui("Coin", (0, 0.5), (44, 6), (64, 64), comps=[image("Sprites/UI/Coin")]),
                                obj("Price", comps=[rect((0.5, 0.5), (28, 6), (160, 100)),
                                                    comp("Text", "price", text="100", fontSize=58, alignment="MiddleCenter", color=CREAM,
