@@ -44,8 +44,8 @@ public:
     bool hasVsync() const { return _vsync; }
 
     // Handles the pending window events: the mouse (left button) and touches become pointer
-    // events for the input system; minimising or losing focus pauses the runtime and getting it
-    // back resumes it. Returns false once closing the window was asked for.
+    // events for the input system; minimising, hiding or losing focus pauses the runtime and
+    // getting it back resumes it. Returns false once closing the window was asked for.
     bool PollEvents();
     void Present();
     // Writes the last rendered frame as a PNG (drawn again from the unchanged scene, since the
@@ -73,6 +73,8 @@ private:
     bool _quit = false;
     bool _mouseDown = false;
     bool _minimised = false;
+    bool _hidden = false;
+    bool _focused = true;  // until the window manager says otherwise
     bool _leakChecksPaused = false;
     int _timedSwaps = 0;
     double _swapSeconds = 0;
