@@ -759,7 +759,7 @@ def menu_picker():
     card = panel("Card", (0.5, 0), (0, 600), (980, 440), children=[
         label("Name", "Herb", SPR_ANCHOR_TOP, (0, -85), (900, 120), font=88, color=TEXT_DARK, outline=None, cid="pickername"),
         label("StockLabel", "In stock", (0, 0), (230, 200), (360, 90), font=56, color="#8a6a50", outline=None),
-        obj("Amount", comps=[rect((0, 0), (230, 120), (360, 110)),
+        obj("Amount", comps=[rect((0, 0), (230, 120), (360, 124)),
                              comp("Text", "pickeramount", text="x5", fontSize=92, alignment="MiddleCenter", color=TEXT_DARK,
                                   raycastTarget=False)]),
         button("Add", (1, 0), (-260, 140), (400, 210), GREEN, "ADD", font=104, bid="bpickeradd"),
@@ -812,7 +812,7 @@ def menu_complete():
                         children=[ui("On", stretch=(0, 0, 1, 1), size=(0, 0), comps=[image("Sprites/UI/Star", GOLD, cid="star%d" % i)])]))
     board = panel("Board", (0.5, 0.5), (0, 80), (1120, 1500), children=[
         ui("Ribbon", SPR_ANCHOR_TOP, (0, 40), (900, 230), comps=[image("Sprites/UI/Button", GREEN, type="Sliced")],
-           children=[label("Level", "LEVEL 1", size=(860, 210), font=110, cid="tlevel")]),
+           children=[label("Level", "LEVEL 1", size=(860, 210), font=80, cid="tlevel")]),
         label("Done", "COMPLETED!", SPR_ANCHOR_TOP, (0, -280), (1000, 150), font=96, color=TEXT_DARK, outline=None),
         ui("Stars", SPR_ANCHOR_TOP, (0, -580), (1000, 360), children=stars),
         ui("Income", SPR_ANCHOR_TOP, (0, -900), (700, 200), comps=[image("Sprites/UI/Button", "#3b2a20cc", type="Sliced")],
@@ -836,7 +836,7 @@ def menus():
                      button("Play", (0.5, 0), (0, 700), (720, 300), GREEN, "PLAY", "Sprites/UI/Play", font=150, bid="bhomeplay",
                             icon_size=170, icon_pos=(-230, 8), text_pos=(70, 8)),
                      button("Settings", (0, 1), (140, -170), (200, 200), "#6b8cff", None, "Sprites/UI/Gear", bid="bhomesetting"),
-                     button("RemoveAds", (1, 1), (-170, -170), (240, 200), RED, "NO ADS", font=56, bid="bhomeremoveads"),
+                     button("RemoveAds", (1, 1), (-170, -170), (240, 200), RED, "NO ADS", font=50, bid="bhomeremoveads"),
                      coin_label("Coins", (0.5, 0), (0, 360), oid="homecoins")]
     home = canvas("MenuHome", 40, [comp("MenuHome", "menuhome", bPlay=ref("bhomeplay"), bSetting=ref("bhomesetting"),
                                         bRemoveAds=ref("bhomeremoveads"))], home_children, active=False)
