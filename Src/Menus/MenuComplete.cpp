@@ -14,6 +14,7 @@
 #include "Framework/GameAudio.h"
 #include "Framework/Game.h"
 #include "Menus/MenuGame.h"
+#include "Menus/MenuTutorial.h"
 #include "Menus/ServiceCalls.h"
 #include "Player/Player.h"
 
@@ -63,6 +64,7 @@ void MenuComplete::OnStart() {
 
 void MenuComplete::Display() {
     AMenu::Display();
+    if (GAME && GAME->tutorial) GAME->tutorial->Finish();
     _starsNb = PLAYER && PLAYER->caulron ? static_cast<int>(PLAYER->caulron->points()) : 0;
     const Band band = IncomeBand(_starsNb);
     _incomes = Engine::Random::Range(band.from, band.to);
