@@ -659,8 +659,9 @@ def book():
                         comps=[comp("SpriteRenderer", sprite="Sprites/Ingredients/" + name, sortingOrder=1)]))
         n = len(effects)
         for k, e in enumerate(effects):
-            off = (k - (n - 1) / 2) * 0.22
-            kids.append(obj("Effect", pos=(cx + off * (1 if side == "left" else -1), y, -0.27 * flip), rot=rot, scale=0.04,
+            # As large as three side by side allow on the page (about 18 pixels seen from the start pose at 468 x 1012).
+            off = (k - (n - 1) / 2) * 0.205
+            kids.append(obj("Effect", pos=(cx + off * (1 if side == "left" else -1), y, -0.27 * flip), rot=rot, scale=0.068,
                             comps=[comp("SpriteRenderer", sprite="Sprites/Effects/" + e, sortingOrder=1)]))
         return kids
 
@@ -741,13 +742,17 @@ def hint(name, oid, text, pos, icon=None):
     return ui(name, (0.5, 0.5), pos, (1000, 230), children=kids, oid=oid, active=False)
 
 
+HINT_POS = (0, -330)
+
+
 def menu_tutorial():
     hints = [
         hint("Look", "tuto_look", "Drag to look around", (0, 300), "Sprites/UI/Hand"),
-        hint("Book", "tuto_book", "Look at the book to see what each ingredient does", (0, 700)),
-        hint("Ingredients", "tuto_ingredients", "Look at an ingredient on the shelves and tap ADD", (0, 700)),
-        hint("Potion", "tuto_potion", "Give the potion to your customer!", (0, 700)),
-        hint("Mix", "tuto_mix", "Look at the cauldron and tap MIX", (0, 700)),
+        # Below the customer's wish bubble and face, above the ingredient card.
+        hint("Book", "tuto_book", "Look at the book to see what each ingredient does", HINT_POS),
+        hint("Ingredients", "tuto_ingredients", "Look at an ingredient on the shelves and tap ADD", HINT_POS),
+        hint("Potion", "tuto_potion", "Give the potion to your customer!", HINT_POS),
+        hint("Mix", "tuto_mix", "Look at the cauldron and tap MIX", HINT_POS),
         hint("Mixing", "tuto_mixing", "Draw circles to stir the potion!", (0, -450), "Sprites/UI/Hand"),
     ]
     fields = dict(look=ref("tuto_look"), book=ref("tuto_book"), ingredients=ref("tuto_ingredients"), potion=ref("tuto_potion"),

@@ -21,6 +21,9 @@
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/Sprite.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Particles/ParticleSystem.h"
@@ -319,6 +322,47 @@ TEST_F(MainScene, AShopCardIsPressedAsAWholeAndAPriceOutOfReachIsRed) {
     EXPECT_EQ(cheap->item()->GetAmount(), cheapStock + 1);
     EXPECT_EQ(CoinModule::Total(), 0);
     EXPECT_NE(cheap->tPrice->color(), cream) << "nothing is affordable now";
+}
+
+// The book's effect icons are big enough to read from where the player stands at the smallest
+// window (468 x 1012), and each lies wholly on its page: none is cut by the spine or the edge.
+TEST_F(MainScene, TheBooksEffectIconsAreReadableAndOnTheirPage) {
+    Screen::Size(468, 1012);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Book* book = Find<Book>();
+    Camera* camera = KPBehaviour::CAM->kpCamera.get();
+    ASSERT_TRUE(book && camera && !book->pages.empty());
+    int icons = 0;
+    for (const auto& leaf : book->pages) {
+        ASSERT_TRUE(leaf);
+        const Transform* paper = leaf->Find("Paper");
+        ASSERT_TRUE(paper);
+        const auto* filter = paper->gameObject().GetComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->mesh());
+        // The paper in the leaf's frame (its depth along z).
+        const Vector3 lo = paper->localPosition() + filter->mesh()->boundsMin() * paper->localScale();
+        const Vector3 hi = paper->localPosition() + filter->mesh()->boundsMax() * paper->localScale();
+        for (const auto& child : leaf->gameObject().children()) {
+            if (child->name() != "Effect") continue;
+            const auto* sprite = child->GetComponent<SpriteRenderer>();
+            ASSERT_TRUE(sprite && sprite->sprite());
+            const Vector2 own = sprite->sprite()->worldSize();
+            const Vector2 size = own * child->transform().localScale().x;
+            const Vector3 at = child->transform().localPosition();
+            SCOPED_TRACE(leaf->gameObject().name() + " " + sprite->sprite()->path());
+            EXPECT_GE(at.x - size.x / 2, lo.x + 0.02f) << "cut at the page edge";
+            EXPECT_LE(at.x + size.x / 2, hi.x - 0.02f) << "cut at the spine";
+            EXPECT_GE(at.z - size.y / 2, lo.z + 0.02f);
+            EXPECT_LE(at.z + size.y / 2, hi.z - 0.02f);
+            // Seen from the view's start pose: at least 18 pixels across.
+            const Vector3 a = camera->WorldToScreenPoint(child->transform().TransformPoint({-own.x / 2, 0, 0}));
+            const Vector3 b = camera->WorldToScreenPoint(child->transform().TransformPoint({own.x / 2, 0, 0}));
+            EXPECT_GE(glm::length(Vector2(a) - Vector2(b)), 18.0f) << "too small to read";
+            ++icons;
+        }
+    }
+    EXPECT_GT(icons, 12);
 }
 
 }  // namespace
