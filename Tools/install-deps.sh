@@ -10,7 +10,7 @@ packages=(
   libbullet-dev libtweeny-dev libcpp-httplib-dev libtinygltf-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
+  xvfb xauth xdotool openbox x11-utils libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
   fonts-quicksand fonts-dejavu-core
 )
 

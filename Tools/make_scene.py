@@ -662,8 +662,9 @@ def book():
                         comps=[comp("SpriteRenderer", sprite="Sprites/Ingredients/" + name, sortingOrder=1)]))
         n = len(effects)
         for k, e in enumerate(effects):
-            off = (k - (n - 1) / 2) * 0.22
-            kids.append(obj("Effect", pos=(cx + off * (1 if side == "left" else -1), y, -0.27 * flip), rot=rot, scale=0.04,
+            # As large as three side by side allow on the page (about 18 pixels seen from the start pose at 468 x 1012).
+            off = (k - (n - 1) / 2) * 0.205
+            kids.append(obj("Effect", pos=(cx + off * (1 if side == "left" else -1), y, -0.27 * flip), rot=rot, scale=0.068,
                             comps=[comp("SpriteRenderer", sprite="Sprites/Effects/" + e, sortingOrder=1)]))
         return kids
 
@@ -744,13 +745,17 @@ def hint(name, oid, text, pos, icon=None):
     return ui(name, (0.5, 0.5), pos, (1000, 230), children=kids, oid=oid, active=False)
 
 
+HINT_POS = (0, -330)
+
+
 def menu_tutorial():
     hints = [
         hint("Look", "tuto_look", "Drag to look around", (0, 300), "Sprites/UI/Hand"),
-        hint("Book", "tuto_book", "Look at the book to see what each ingredient does", (0, 700)),
-        hint("Ingredients", "tuto_ingredients", "Look at an ingredient on the shelves and tap ADD", (0, 700)),
-        hint("Potion", "tuto_potion", "Give the potion to your customer!", (0, 700)),
-        hint("Mix", "tuto_mix", "Look at the cauldron and tap MIX", (0, 700)),
+        # Below the customer's wish bubble and face, above the ingredient card.
+        hint("Book", "tuto_book", "Look at the book to see what each ingredient does", HINT_POS),
+        hint("Ingredients", "tuto_ingredients", "Look at an ingredient on the shelves and tap ADD", HINT_POS),
+        hint("Potion", "tuto_potion", "Give the potion to your customer!", HINT_POS),
+        hint("Mix", "tuto_mix", "Look at the cauldron and tap MIX", HINT_POS),
         hint("Mixing", "tuto_mixing", "Draw circles to stir the potion!", (0, -450), "Sprites/UI/Hand"),
     ]
     fields = dict(look=ref("tuto_look"), book=ref("tuto_book"), ingredients=ref("tuto_ingredients"), potion=ref("tuto_potion"),
@@ -762,7 +767,7 @@ def menu_picker():
     card = panel("Card", (0.5, 0), (0, 600), (980, 440), children=[
         label("Name", "Herb", SPR_ANCHOR_TOP, (0, -85), (900, 120), font=88, color=TEXT_DARK, outline=None, cid="pickername"),
         label("StockLabel", "In stock", (0, 0), (230, 200), (360, 90), font=56, color="#8a6a50", outline=None),
-        obj("Amount", comps=[rect((0, 0), (230, 120), (360, 110)),
+        obj("Amount", comps=[rect((0, 0), (230, 120), (360, 124)),
                              comp("Text", "pickeramount", text="x5", fontSize=92, alignment="MiddleCenter", color=TEXT_DARK,
                                   raycastTarget=False)]),
         button("Add", (1, 0), (-260, 140), (400, 210), GREEN, "ADD", font=104, bid="bpickeradd"),
@@ -793,14 +798,14 @@ def menu_shop():
 
 
 def product_button():
-    """The shop's product card: ingredient picture, and a buy button with the price."""
-    return ui("ProductButton", size=(262, 350), comps=[image("Sprites/UI/Panel", "#f6dfb8", type="Sliced"),
+    """The shop's product card, pressed as a whole to buy: ingredient picture, and the price tag."""
+    return ui("ProductButton", size=(262, 350), comps=[image("Sprites/UI/Panel", "#f6dfb8", raycast=True, type="Sliced"),
+                                                     comp("Button", "buy", pressedScale=0.95),
                                                      comp("BIngredient", iProduct=ref("product"), bBuy=ref("buy"), tPrice=ref("price"))],
               children=[
                   ui("Glow", SPR_ANCHOR_TOP, (0, -115), (210, 210), comps=[image("Sprites/UI/Glow", "#ffffffa0")]),
                   ui("Picture", SPR_ANCHOR_TOP, (0, -115), (180, 180), comps=[image("Sprites/Ingredients/Herb", cid="product", preserveAspect=True)]),
-                  ui("Buy", (0.5, 0), (0, 72), (236, 116), comps=[image("Sprites/UI/Button", GREEN, raycast=True, type="Sliced"),
-                                                                  comp("Button", "buy", pressedScale=0.92)],
+                  ui("Buy", (0.5, 0), (0, 72), (236, 116), comps=[image("Sprites/UI/Button", GREEN, type="Sliced")],
                      children=[ui("Coin", (0, 0.5), (44, 6), (64, 64), comps=[image("Sprites/UI/Coin")]),
                                obj("Price", comps=[rect((0.5, 0.5), (28, 6), (160, 100)),
                                                    comp("Text", "price", text="100", fontSize=58, alignment="MiddleCenter", color=CREAM,
@@ -815,7 +820,7 @@ def menu_complete():
                         children=[ui("On", stretch=(0, 0, 1, 1), size=(0, 0), comps=[image("Sprites/UI/Star", GOLD, cid="star%d" % i)])]))
     board = panel("Board", (0.5, 0.5), (0, 80), (1120, 1500), children=[
         ui("Ribbon", SPR_ANCHOR_TOP, (0, 40), (900, 230), comps=[image("Sprites/UI/Button", GREEN, type="Sliced")],
-           children=[label("Level", "LEVEL 1", size=(860, 210), font=110, cid="tlevel")]),
+           children=[label("Level", "LEVEL 1", size=(860, 210), font=80, cid="tlevel")]),
         label("Done", "COMPLETED!", SPR_ANCHOR_TOP, (0, -280), (1000, 150), font=96, color=TEXT_DARK, outline=None),
         ui("Stars", SPR_ANCHOR_TOP, (0, -580), (1000, 360), children=stars),
         ui("Income", SPR_ANCHOR_TOP, (0, -900), (700, 200), comps=[image("Sprites/UI/Button", "#3b2a20cc", type="Sliced")],
@@ -839,7 +844,7 @@ def menus():
                      button("Play", (0.5, 0), (0, 700), (720, 300), GREEN, "PLAY", "Sprites/UI/Play", font=150, bid="bhomeplay",
                             icon_size=170, icon_pos=(-230, 8), text_pos=(70, 8)),
                      button("Settings", (0, 1), (140, -170), (200, 200), "#6b8cff", None, "Sprites/UI/Gear", bid="bhomesetting"),
-                     button("RemoveAds", (1, 1), (-170, -170), (240, 200), RED, "NO ADS", font=56, bid="bhomeremoveads"),
+                     button("RemoveAds", (1, 1), (-170, -170), (240, 200), RED, "NO ADS", font=50, bid="bhomeremoveads"),
                      coin_label("Coins", (0.5, 0), (0, 360), oid="homecoins")]
     home = canvas("MenuHome", 40, [comp("MenuHome", "menuhome", bPlay=ref("bhomeplay"), bSetting=ref("bhomesetting"),
                                         bRemoveAds=ref("bhomeremoveads"))], home_children, active=False)

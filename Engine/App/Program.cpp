@@ -208,6 +208,14 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         }
         elapsed += dt;
         if (driver && !driver->Apply(runtime, elapsed)) break;
+        if (runtime.paused()) {
+            // A paused game gets no frames, as on a phone in the background: its clocks stand
+            // still and the window is only polled, a few times a second. A script's times go on.
+            if (window && !options.fixedDeltaTimeGiven) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ++frames;
+            if (options.frames && frames >= *options.frames) break;
+            continue;
+        }
         runtime.Step(dt);
         if (window) {
             window->Present();

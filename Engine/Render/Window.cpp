@@ -191,24 +191,21 @@ bool Window::PollEvents() {
             // The application's lifecycle on a phone: going to the background pauses, coming back
             // resumes, and the system ending the application quits normally (the store is saved).
             case SDL_APP_WILLENTERBACKGROUND:
-            case SDL_APP_DIDENTERBACKGROUND: pause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: pause(false); break;
+            case SDL_APP_DIDENTERBACKGROUND: _background = true; break;
+            case SDL_APP_DIDENTERFOREGROUND: _background = false; break;
             case SDL_APP_TERMINATING: _quit = true; break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: _quit = true; break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        _minimised = true;
-                        pause(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: pause(true); break;
+                    // Paused while minimised, hidden or without the focus, as an app in the
+                    // background of a phone; a window that gets the focus back is on screen again.
+                    case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
+                    case SDL_WINDOWEVENT_HIDDEN: _hidden = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
                     case SDL_WINDOWEVENT_RESTORED:
-                        _minimised = false;
-                        pause(false);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        if (!_minimised) pause(false);
-                        break;
+                    case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
+                    case SDL_WINDOWEVENT_SHOWN: _hidden = _minimised = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true, _hidden = _minimised = false; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
                     default: break;
@@ -245,10 +242,15 @@ bool Window::PollEvents() {
             default: break;
         }
     }
+    pause(_background || !_focused || _minimised || _hidden);
     return !_quit;
 }
 
 void Window::Present() {
+    // The swap of a window that is minimised or hidden can wait until it is shown again, which
+    // would hold the whole loop, its pause included: look at the newest state first.
+    SDL_PumpEvents();
+    if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     const auto start = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(_window);
     if (!_vsync && GL::ready()) {

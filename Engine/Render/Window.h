@@ -44,9 +44,9 @@ public:
     bool hasVsync() const { return _vsync; }
 
     // Handles the pending window events: the mouse (left button) and touches become pointer
-    // events for the input system; minimising or losing focus pauses the runtime and getting it
-    // back resumes it, as do the application going to the background and coming back (a phone's
-    // lifecycle). Returns false once closing the window (or ending the application) was asked for.
+    // events for the input system; minimising, hiding or losing focus pauses the runtime and
+    // getting it back resumes it, as do the application going to the background and coming back (a
+    // phone's lifecycle). Returns false once closing the window (or ending the application) was asked for.
     bool PollEvents();
     // Shows the frame. Where the swap does not wait for the display, it waits instead until the GPU
     // has finished the previous frame, so that undrawn frames never pile up in the driver.
@@ -76,6 +76,9 @@ private:
     bool _quit = false;
     bool _mouseDown = false;
     bool _minimised = false;
+    bool _hidden = false;
+    bool _background = false;  // the application is in a phone's background
+    bool _focused = true;  // until the window manager says otherwise
     bool _leakChecksPaused = false;
     int _timedSwaps = 0;
     double _swapSeconds = 0;

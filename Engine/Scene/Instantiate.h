@@ -26,23 +26,29 @@ GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr)
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
 
-// The same for a component: copies its whole object and returns the copy's matching component.
+// The copy's component that matches original (same place in the component list), given the
+// copy of original's object.
 template <class T>
     requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& original, Transform* parent = nullptr) {
-    const GameObject& source = original.gameObject();
-    GameObject* copy = Instantiate(source, parent);
-    const auto& from = source.components();
+T* MatchingComponent(const T& original, GameObject* copy) {
+    if (!copy) return nullptr;
+    const auto& from = original.gameObject().components();
     for (size_t i = 0; i < from.size(); ++i)
         if (from[i].get() == &original && i < copy->components().size()) return dynamic_cast<T*>(copy->components()[i].get());
     return copy->GetComponent<T>();
 }
+
+// The same for a component: copies its whole object and returns the copy's matching component.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+T* Instantiate(const T& original, Transform* parent = nullptr) {
+    return MatchingComponent(original, Instantiate(original.gameObject(), parent));
+}
+// Placed before its creation steps run, like the object form, so they see the final pose.
 template <class T>
     requires std::is_base_of_v<Component, T>
 T* Instantiate(const T& original, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr) {
-    T* copy = Instantiate(original, parent);
-    copy->transform().SetPositionAndRotation(position, rotation);
-    return copy;
+    return MatchingComponent(original, Instantiate(original.gameObject(), position, rotation, parent));
 }
 
 }  // namespace Engine

@@ -22,9 +22,14 @@ public:
     // Steps frames of 1/60 s until done() is true or maxFrames have run; returns the frames run.
     template <typename Done>
     int StepUntil(Done done, int maxFrames) {
+        return StepUntil(done, maxFrames, [] { return 1.0 / 60; });
+    }
+    // The same with each frame's length in seconds given by frameTime().
+    template <typename Done, typename FrameTime>
+    int StepUntil(Done done, int maxFrames, FrameTime frameTime) {
         int frames = 0;
         while (frames < maxFrames && !done()) {
-            _runtime->Step(1.0 / 60);
+            _runtime->Step(frameTime());
             ++frames;
         }
         return frames;

@@ -8,6 +8,7 @@
 #include "Brewing/MenuShop.h"
 #include "Customers/Client.h"
 #include "Customers/ClientHandler.h"
+#include "Engine/Time/Clock.h"
 #include "Framework/CoinModule.h"
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
@@ -53,6 +54,7 @@ const char* StateDump::EffectStatusName(int status) {
 
 Engine::OrderedJson StateDump::Capture() {
     Engine::OrderedJson out = Engine::OrderedJson::object();
+    out["time"] = Engine::Time::time();  // game time: it stands still while the game is paused
     const auto& game = KPBehaviour::GAME;
     out["state"] = game ? StateName(static_cast<int>(game->state())) : nullptr;
     out["level"] = KPBehaviour::DATAMANAGER ? Engine::OrderedJson(KPBehaviour::DATAMANAGER->GetLevel()) : nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include "Engine/Core/Math.h"
+#include "Engine/Tween/Tweener.h"
 #include "Framework/KPBehaviour.h"
 
 namespace Engine {
@@ -15,15 +17,27 @@ class BIShop : public KPBehaviour {
     Engine::Ref<Engine::Button> bBuy;
     Engine::Ref<Engine::Text> tPrice;
 
+    static constexpr float SHAKE_TIME = 0.4f;
+
     int price() const { return _price; }
+    bool Affordable() const;
     virtual void GiveGift() {}
-    // The buy button's press.
+    // The buy button's press: buys, or shakes the button when the coins do not reach the price.
     void OnBuy();
 
 protected:
+    void OnCreate() override;
     void OnStart() override;
+    void OnEnable() override;
 
     int32_t _price = 0;
+
+private:
+    void ShowAffordable();
+    void Refused();
+
+    Engine::Color _priceColor{1, 1, 1, 1};  // the price's authored colour
+    Engine::Tweener _shake;
 };
 
 }  // namespace Kappora

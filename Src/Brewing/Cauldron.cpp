@@ -66,9 +66,14 @@ Client* ServedClient() {
 
 // ---- The rules ----
 
-float Cauldron::NextWaterLevel(float level, float percent) {
-    return std::clamp(level - 0.00125f + 0.0125f * std::fabs(percent), 0.0f, 1.0f);
+// The step is tuned per 1/60 s frame and scaled by the frame's length, so that the level moves
+// at the same speed at any frame rate.
+float Cauldron::NextWaterLevel(float level, float percent, float deltaTime) {
+    const float frames = deltaTime * 60.0f;
+    return std::clamp(level + (-0.00125f + 0.0125f * std::fabs(percent)) * frames, 0.0f, 1.0f);
 }
+
+int Cauldron::TicksIn(double seconds) { return static_cast<int>(std::floor(seconds / POINT_TIMER + 1e-4)); }
 
 Engine::Color Cauldron::WaterColor(const Engine::Color& base, const Engine::Color& mix, const Engine::Color& failed, float fill, float level) {
     return LerpColor(failed, LerpColor(base, mix, fill), std::min(2.0f * level, 1.0f));
@@ -147,8 +152,8 @@ void Cauldron::OnUpdate() {
 }
 
 void Cauldron::UpdateMix(float deltaTime) {
-    UpdateWater();
-    UpdateWaterDisplay();
+    UpdateWater(deltaTime);
+    UpdateWaterDisplay(deltaTime);
     UpdateGauge();
     UpdateMixPoints(deltaTime);
 }
@@ -173,6 +178,8 @@ void Cauldron::Reset() {
     }
     if (_bubbles) SetShown(Engine::Ref<Engine::GameObject>(&_bubbles->gameObject()), false);
     _timerPoints = 0;
+    _mixTime = 0;
+    _ticks = 0;
     SetShown(_limitParent, false);
     SetShown(_danger, false);
     SetShown(_dangerHard, false);
@@ -235,9 +242,9 @@ void Cauldron::Show2ndTuto() {
 
 // ---- The water ----
 
-void Cauldron::UpdateWater() { _percentWater = NextWaterLevel(_percentWater, _percent); }
+void Cauldron::UpdateWater(float deltaTime) { _percentWater = NextWaterLevel(_percentWater, _percent, deltaTime); }
 
-void Cauldron::UpdateWaterDisplay() {
+void Cauldron::UpdateWaterDisplay(float deltaTime) {
     const float w = _percentWater;
     const float h = Engine::Math::Lerp(MIN_HEIGHT, MAX_HEIGHT, w);
     const float s = Engine::Math::Lerp(MIN_SCALE, MAX_SCALE, w);
@@ -250,7 +257,9 @@ void Cauldron::UpdateWaterDisplay() {
     if (surface) {
         const Engine::Vector3 world = surface->position();
         const Engine::Vector3 target{world.x, h, world.z};
-        surface->localPosition(glm::mix(surface->localPosition(), target, 0.5f));
+        // Half the way each 1/60 s, whatever the frame rate.
+        const float follow = 1.0f - std::pow(0.5f, deltaTime * 60.0f);
+        surface->localPosition(glm::mix(surface->localPosition(), target, follow));
     }
     if (_bubbles) {
         const float b = Engine::Math::Lerp(0.5f, 1.45f, w);
@@ -266,12 +275,13 @@ void Cauldron::UpdateGauge() {
     if (_limit) _limit->color(gauge.color);
 }
 
+// Ticks are counted from the stirring time elapsed: what one frame carries past a tick counts
+// toward the next, so every frame rate gives a 6 s mix its 24 ticks.
 void Cauldron::UpdateMixPoints(float deltaTime) {
-    if (_timerPoints < POINT_TIMER) _timerPoints += deltaTime;
-    if (_timerPoints >= POINT_TIMER) {
-        _timerPoints = 0;
-        _points += TickPoints(_percentWater);
-    }
+    _mixTime += deltaTime;
+    const int due = std::min(TicksIn(_mixTime), TicksIn(mixTimer));
+    for (; _ticks < due; ++_ticks) _points += TickPoints(_percentWater);
+    _timerPoints = static_cast<float>(_mixTime - _ticks * static_cast<double>(POINT_TIMER));
 }
 
 // ---- The mix ----
@@ -279,6 +289,9 @@ void Cauldron::UpdateMixPoints(float deltaTime) {
 void Cauldron::StartMixing() {
     _points = 0;
     _start = true;
+    _mixTime = 0;
+    _ticks = 0;
+    _timerPoints = 0;
     Engine::Color sum{0, 0, 0, 1};
     for (const auto& item : _ingredients)
         if (item) sum = sum + item->color;
@@ -372,6 +385,10 @@ void Cauldron::MoveSpoon(const Engine::Vector2& focus) {
 }
 
 void Cauldron::MixEnd() {
+    // The whole mix time has passed: a tick due at its very end counts even when the timer ran
+    // out before this frame's tick step.
+    _mixTime = std::max(_mixTime, static_cast<double>(mixTimer));
+    UpdateMixPoints(0);
     _start = false;
     GameAudio::StopStirring();
     if (PLAYER) {

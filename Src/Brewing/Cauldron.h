@@ -53,7 +53,9 @@ class Cauldron : public Interactable {
     };
 
     // The rules of the mix, as plain functions of their inputs.
-    static float NextWaterLevel(float level, float percent);
+    static float NextWaterLevel(float level, float percent, float deltaTime = 1.0f / 60);
+    // The mix-point ticks due after `seconds` of stirring.
+    static int TicksIn(double seconds);
     static Engine::Color WaterColor(const Engine::Color& base, const Engine::Color& mix, const Engine::Color& failed, float fill,
                                     float level);
     static Gauge GaugeFor(float level);
@@ -90,8 +92,8 @@ protected:
     void OnUpdate() override;
 
 private:
-    void UpdateWater();
-    void UpdateWaterDisplay();
+    void UpdateWater(float deltaTime);
+    void UpdateWaterDisplay(float deltaTime);
     void UpdateGauge();
     void UpdateMixPoints(float deltaTime);
     void RotateWater(const Engine::Vector2& focus);
@@ -127,7 +129,9 @@ private:
     Engine::Vector3 _planePoint{0, 0, 0};
     Engine::Vector3 _planeNormal{0, -1, 0};
     Engine::Color _mixColor{0, 0, 0, 1};
-    float _timerPoints = 0;
+    float _timerPoints = 0;  // time since the last tick
+    double _mixTime = 0;     // stirring time of this mix
+    int _ticks = 0;          // ticks given in this mix
     Engine::Vector3 _bScaleWater{1, 1, 1};
     bool _firstMix = true;
     bool _firstMixing = true;

@@ -29,7 +29,11 @@ void MenuItemPicker::Setup(Engine::Ref<Item> item) {
     _item = std::move(item);
     _totalAmount = _item ? _item->GetAmount() : 0;
     if (tItemName && _item) tItemName->text(_item->data.name);
-    if (tTotalAmmount) tTotalAmmount->text(std::to_string(_totalAmount));
+    if (tTotalAmmount) {
+        // A count still running for the previous ingredient would write its number over this one.
+        if (Engine::Tween::Kill(tTotalAmmount.get()) > 0) tTotalAmmount->color(_baseColor);
+        tTotalAmmount->text(std::to_string(_totalAmount));
+    }
     ShowAdd();
 }
 

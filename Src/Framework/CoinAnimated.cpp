@@ -18,6 +18,8 @@ void CoinAnimated::OnCreate() {
     CoinModule::AddListener([self] {
         if (self) self->OnCoinUpdate();
     });
+    // A label first shown after the store's first announcement (the shop's) starts right.
+    if (_tCoin) _tCoin->text(std::to_string(CoinModule::Total()));
 }
 
 void CoinAnimated::OnCoinUpdate() {

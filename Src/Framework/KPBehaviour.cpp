@@ -64,8 +64,8 @@ void KPBehaviour::OnDestroy() {
     if (!isQuitting) OnDestroyNotQuitting();
 }
 
-void KPBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme) {
-    StartRoutine(DelayedCall(delay, std::move(lambda), unscaleTIme));
+Engine::RoutineId KPBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme) {
+    return StartRoutine(DelayedCall(delay, std::move(lambda), unscaleTIme));
 }
 
 Engine::Routine KPBehaviour::DelayedCall(float delay, std::function<void()> lambda, bool unscaleTIme) {

@@ -70,8 +70,9 @@ class KPBehaviour : public Engine::Behaviour {
     static bool IsInit();
 
     // Calls lambda once after delay seconds of game time (real time with unscaleTIme), never
-    // inside this call; dropped when this behaviour's object is deactivated or destroyed.
-    void InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme = false);
+    // inside this call; dropped when this behaviour's object is deactivated or destroyed. The id
+    // returned cancels it through StopRoutine.
+    Engine::RoutineId InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme = false);
 
     // The screen against the 1248 x 2688 portrait reference.
     static float ScreenScaleW();

@@ -14,6 +14,7 @@
 #include "Framework/GameAudio.h"
 #include "Framework/Game.h"
 #include "Menus/MenuGame.h"
+#include "Menus/MenuTutorial.h"
 #include "Menus/ServiceCalls.h"
 #include "Player/Player.h"
 
@@ -63,6 +64,7 @@ void MenuComplete::OnStart() {
 
 void MenuComplete::Display() {
     AMenu::Display();
+    if (GAME && GAME->tutorial) GAME->tutorial->Finish();
     _starsNb = PLAYER && PLAYER->caulron ? static_cast<int>(PLAYER->caulron->points()) : 0;
     const Band band = IncomeBand(_starsNb);
     _incomes = Engine::Random::Range(band.from, band.to);
@@ -85,13 +87,19 @@ void MenuComplete::Display() {
 
     Show(bNothanks, false);
     AnimateIncome(_incomes, COUNT_TIME);
-    InvokeCallback(NOTHANKS_DELAY, [this] { Show(bNothanks, true); });
+    _nothanksShow = InvokeCallback(NOTHANKS_DELAY, [this] {
+        _nothanksShow = 0;
+        Show(bNothanks, true);
+    });
     Show(bRewarded, true);
 }
 
 void MenuComplete::OnRewarded(bool ok) {
     if (!ok) return;
     _incomes *= REWARD_FACTOR;
+    // The reward pays by itself: a no-thanks button still due would pay the income twice.
+    if (_nothanksShow) StopRoutine(_nothanksShow);
+    _nothanksShow = 0;
     Show(bNothanks, false);
     Show(bRewarded, false);
     AnimateIncome(_incomes, COUNT_TIME);

@@ -58,6 +58,7 @@ private:
     int _incomes = 0;
     int _starsNb = 0;
     bool _nextLevelPending = false;
+    Engine::RoutineId _nothanksShow = 0;  // the pending show of bNothanks
     Engine::Tweener _incomeCount;
 };
 

@@ -21,13 +21,27 @@ void MenuGame::OnStart() {
     if (bSetting) bSetting->onClick.AddListener([] { ServiceCalls::ShowSettings(); });
     if (bShop)
         bShop->onClick.AddListener([] {
-            if (GAME && GAME->menuShop) GAME->menuShop->Display();
+            if (ShopAvailable() && GAME && GAME->menuShop) GAME->menuShop->Display();
         });
     if (bMix)
         bMix->onClick.AddListener([this] {
             if (bMix) bMix->gameObject().SetActive(false);
             if (PLAYER) PLAYER->ChangeControlToMix();
+            ShowShopButton();
         });
+}
+
+void MenuGame::OnUpdate() {
+    AMenu::OnUpdate();
+    ShowShopButton();
+}
+
+// From the mix press until the mix ends the view belongs to the cauldron: the shop would hide the
+// countdown and take the view away while the spent ingredients wait for a mix that never starts.
+bool MenuGame::ShopAvailable() { return !PLAYER || PLAYER->controlFps(); }
+
+void MenuGame::ShowShopButton() {
+    if (bShop && bShop->gameObject().activeSelf() != ShopAvailable()) bShop->gameObject().SetActive(ShopAvailable());
 }
 
 void MenuGame::Display() {

@@ -24,11 +24,16 @@ class MenuGame : public AMenu {
     // The level being played: the stored level when the game last entered Playing.
     int levelPlayed() const { return _levelPlayed; }
 
+    // The shop can be opened only while drags turn the view, never from the mix press to the mix end.
+    static bool ShopAvailable();
+
 protected:
     void OnStart() override;
+    void OnUpdate() override;
 
 private:
     void StartNextLevel();
+    void ShowShopButton();
 
     int _levelPlayed = 0;
 };

@@ -81,6 +81,8 @@ void Player::OnStart() {
 
 void Player::OnUpdate() {
     KPBehaviour::OnUpdate();
+    // The window may have been resized: the ray and the stirring follow its centre.
+    _screenCenter = {Engine::Screen::width() * 0.5f, Engine::Screen::height() * 0.5f};
     UpdateSelection();
 }
 
@@ -147,6 +149,8 @@ void Player::Reset() {
     Engine::Tween::Kill(&transform());
     if (spoon) Engine::Tween::Kill(spoon.get());
     if (_character) Engine::Tween::Kill(&_character->transform());
+    if (_controlReturn) StopRoutine(_controlReturn);
+    _controlReturn = 0;
     _lastInteraction.reset();
     _controlFps = true;
     _isControllable = true;
@@ -164,10 +168,10 @@ void Player::ChangeControlToMix() {
         Engine::Tween::Jump(*spoon, spoonMixPos->position(), SPOON_JUMP_POWER, 1, MOVE_TIME).SetEase(Engine::Ease::Linear);
         Engine::Tween::Rotate(*spoon, spoonMixPos->eulerAngles(), MOVE_TIME).SetEase(Engine::Ease::Linear);
     }
-    if (!_character) return;
-    Engine::Transform& rig = _character->transform();
-    Engine::Tween::Move(rig, MIX_VIEW_POSITION, MOVE_TIME).SetEase(Engine::Ease::Linear);
-    Engine::Tween::Rotate(rig, MIX_VIEW_EULER, MOVE_TIME).SetEase(Engine::Ease::Linear).OnComplete([this] {
+    Engine::Transform* rig = StartRigMove();
+    if (!rig) return;
+    Engine::Tween::Move(*rig, MIX_VIEW_POSITION, MOVE_TIME).SetEase(Engine::Ease::Linear);
+    Engine::Tween::Rotate(*rig, MIX_VIEW_EULER, MOVE_TIME).SetEase(Engine::Ease::Linear).OnComplete([this] {
         _isControllable = true;
         ShowCounter();
     });
@@ -195,20 +199,33 @@ void Player::ResetCharacter() {
 
 void Player::ResetCharacterTransform(float transition) {
     _isControllable = false;
-    if (_character) {
-        Engine::Transform& rig = _character->transform();
-        Engine::Tween::Move(rig, PosePosition(_mCharacter), transition).SetEase(Engine::Ease::Linear);
-        Engine::Tween::Rotate(rig, Engine::Math::EulerAngles(PoseRotation(_mCharacter)), transition).SetEase(Engine::Ease::Linear);
+    if (Engine::Transform* rig = StartRigMove()) {
+        Engine::Tween::Move(*rig, PosePosition(_mCharacter), transition).SetEase(Engine::Ease::Linear);
+        Engine::Tween::Rotate(*rig, Engine::Math::EulerAngles(PoseRotation(_mCharacter)), transition).SetEase(Engine::Ease::Linear);
     }
-    InvokeCallback(transition, [this] { _isControllable = true; });
+    _controlReturn = InvokeCallback(transition, [this] {
+        _controlReturn = 0;
+        _isControllable = true;
+    });
 }
 
 void Player::EnterShopPos(float transition) {
     _isControllable = false;
-    if (!_character) return;
+    Engine::Transform* rig = StartRigMove();
+    if (!rig) return;
+    Engine::Tween::Move(*rig, SHOP_VIEW_POSITION, transition).SetEase(Engine::Ease::Linear);
+    Engine::Tween::Rotate(*rig, SHOP_VIEW_EULER, transition).SetEase(Engine::Ease::Linear);
+}
+
+// A new move of the view rig replaces the one under way: its tweens stop where they are and a
+// pending return of control from an earlier move is dropped, so that the last move decides.
+Engine::Transform* Player::StartRigMove() {
+    if (_controlReturn) StopRoutine(_controlReturn);
+    _controlReturn = 0;
+    if (!_character) return nullptr;
     Engine::Transform& rig = _character->transform();
-    Engine::Tween::Move(rig, SHOP_VIEW_POSITION, transition).SetEase(Engine::Ease::Linear);
-    Engine::Tween::Rotate(rig, SHOP_VIEW_EULER, transition).SetEase(Engine::Ease::Linear);
+    Engine::Tween::Kill(&rig);
+    return &rig;
 }
 
 void Player::LeaveShop() { ResetCharacterTransform(0); }

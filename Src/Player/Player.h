@@ -71,6 +71,7 @@ private:
     void UpdateSelection();
     void FirstClickTutorial();
     void ShowCounter();
+    Engine::Transform* StartRigMove();
 
     Engine::Ref<Character> _character;
     bool _controlFps = true;
@@ -82,6 +83,7 @@ private:
     Engine::Matrix4 _mCharacter{1.0f};
     bool _firstClick = false;
     Engine::Ref<Engine::PanGesture> _pan;
+    Engine::RoutineId _controlReturn = 0;  // the pending return of control after a view move
 };
 
 }  // namespace Kappora

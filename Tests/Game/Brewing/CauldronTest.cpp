@@ -1,3 +1,6 @@
+#include <functional>
+#include <random>
+
 #include "BrewingFixture.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
@@ -81,6 +84,50 @@ TEST_F(CauldronTest, AMixRunsItsTimerTicksPointsAndMakesAPotion) {
     Frames(1);
     EXPECT_FLOAT_EQ(potion->GetComponentInChildren<Engine::LiquidVolume>(true)->level(), level);
     EXPECT_FLOAT_EQ(cauldron->points(), 0) << "no order served: stars clamp at 0";
+
+    // The bottle floats where it was made: it bobs between 5.5 and 5.75, never in the cauldron.
+    float lowest = 100, highest = -100;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, potion->transform().position().y);
+        highest = std::max(highest, potion->transform().position().y);
+    }
+    EXPECT_NEAR(lowest, 5.5f, 0.01f);
+    EXPECT_NEAR(highest, 5.75f, 0.01f);
+}
+
+// Stirring at a steady strength (here none: the level sinks from 0.5) must give the same ticks
+// and the same level at any frame rate: 13 ticks of 100 while the level is above 0.25 (until
+// 3.33 s), then 11 of 20.
+TEST_F(CauldronTest, AMixGivesTheSameTicksAndLevelAtAnyFrameRate) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> jitter(1.0 / 90, 1.0 / 40);
+    const struct {
+        const char* name;
+        std::function<double()> frameTime;
+    } rates[] = {{"30 Hz", [] { return 1.0 / 30; }},
+                 {"50 Hz", [] { return 1.0 / 50; }},
+                 {"60 Hz", [] { return 1.0 / 60; }},
+                 {"144 Hz", [] { return 1.0 / 144; }},
+                 {"jittered", [&] { return jitter(random); }}};
+    for (const auto& rate : rates) {
+        SCOPED_TRACE(rate.name);
+        KPBehaviour::PLAYER->Reset();  // the cauldron emptied and control back after the last mix
+        Frames(2);
+        Drop(3);
+        cauldron->StartMixing();
+        double elapsed = 0;
+        float levelAtOneSecond = -1;
+        while (cauldron->start() && elapsed < 7) {
+            const double dt = rate.frameTime();
+            runtime.Step(dt);
+            elapsed += dt;
+            if (levelAtOneSecond < 0 && elapsed >= 1.0) levelAtOneSecond = cauldron->percentWater() + static_cast<float>(elapsed - 1.0) * 0.075f;
+        }
+        ASSERT_FALSE(cauldron->start());
+        EXPECT_FLOAT_EQ(cauldron->points(), 13 * 100 + 11 * 20);
+        EXPECT_NEAR(levelAtOneSecond, 0.5f - 0.075f, 1e-3f) << "sinks 0.075 a second";
+    }
 }
 
 TEST_F(CauldronTest, AResetDuringTheDelayedStepsProducesNoPotion) {

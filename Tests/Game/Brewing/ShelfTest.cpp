@@ -62,6 +62,21 @@ TEST_F(ShelfTest, ThePickerCountsDownAndHidesTheAddButtonAtZero) {
     EXPECT_FALSE(add->gameObject().activeSelf());
     Frames(30);
     EXPECT_EQ(amount->text(), "0");
+
+    // Looking at another ingredient while the count runs: its own count shows, in the base colour.
+    Item& root = *items[0];
+    root.SetAmount(4);
+    moss.SetAmount(2);
+    picker->Setup(Engine::Ref<Item>(&moss));
+    const Engine::Color base = amount->color();
+    picker->OnAdd();
+    Frames(6);
+    picker->Setup(Engine::Ref<Item>(&root));
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        ASSERT_EQ(amount->text(), "4") << "frame " << i;
+    }
+    EXPECT_EQ(amount->color(), base);
 }
 
 TEST_F(ShelfTest, TheShopSellsAtTheRarityPriceAndRefusesWithoutCoins) {

@@ -3,15 +3,19 @@
 // resources, for the scene content and preview tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Brewing/Book.h"
 #include "Brewing/Cauldron.h"
+#include "Brewing/Effect.h"
+#include "Engine/Render/Sprite.h"
 #include "Brewing/FxHandler.h"
 #include "Brewing/ItemsHandler.h"
 #include "Engine/Data/Resources.h"
@@ -31,6 +35,25 @@ namespace Kappora::SceneContent {
 constexpr int SelectLayer = 8;  // the layer of everything the player can select
 
 inline std::filesystem::path ScenePath() { return Engine::Resources::DefaultRoot().parent_path() / "Scenes" / "Main.scene.json"; }
+
+// What keeps a first level from being won, one message each: a customer orders three effects
+// drawn from those unlocked at level 1, and only starter ingredients are owned at first.
+inline std::vector<std::string> LevelOneProblems(const std::vector<std::shared_ptr<Effect>>& effects,
+                                                 const std::vector<std::shared_ptr<Effect>>& onStarters) {
+    std::vector<std::string> problems;
+    std::vector<std::shared_ptr<Effect>> levelOne;
+    for (const auto& e : effects)
+        if (e && e->lvl <= 1) levelOne.push_back(e);
+    if (levelOne.empty()) {
+        problems.push_back("no effect is unlocked at level 1 (every effect's lvl is above 1): a customer could never be satisfied");
+        return problems;
+    }
+    for (const auto& wanted : levelOne)
+        if (std::none_of(onStarters.begin(), onStarters.end(), [&](const auto& e) { return e && e->Equals(*wanted); }))
+            problems.push_back("the level-1 effect " + (wanted->sprite ? wanted->sprite->path() : std::string("without an icon")) +
+                               " is on no starter ingredient: an order asking for it loses a star");
+    return problems;
+}
 
 class Fixture : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "Brewing/BIngredient.h"
 #include "Brewing/Book.h"
 #include "Brewing/Bubbles.h"
 #include "Brewing/Cauldron.h"
@@ -20,6 +21,9 @@
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/Sprite.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Particles/ParticleSystem.h"
@@ -32,7 +36,13 @@
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
 #include "Engine/Scene/Template.h"
+#include "Framework/CoinAnimated.h"
 #include "Framework/CoinModule.h"
+#include "Engine/Input/PointerInput.h"
+#include "Engine/UI/Button.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 #include "Framework/Counter.h"
 #include "Menus/MenuGame.h"
 #include "Brewing/MenuShop.h"
@@ -165,7 +175,8 @@ TEST_F(MainScene, BrewingContentIsCompleteAndPlayableFromLevelOne) {
     auto key = [](const Effect& e) { return static_cast<int>(e.effectType) * 10 + static_cast<int>(e.status); };
     std::set<std::string> names;
     std::set<Item::Rarity> rarities;
-    std::set<int> onIngredients, onStarters;
+    std::set<int> onIngredients;
+    std::vector<std::shared_ptr<Effect>> onStarters;
     for (const auto& item : registry->items) {
         ASSERT_TRUE(item);
         SCOPED_TRACE(item->data.name);
@@ -184,7 +195,7 @@ TEST_F(MainScene, BrewingContentIsCompleteAndPlayableFromLevelOne) {
         for (const auto& e : item->data.effects) {
             ASSERT_TRUE(e);
             onIngredients.insert(key(*e));
-            if (item->isStarter) onStarters.insert(key(*e));
+            if (item->isStarter) onStarters.push_back(e);
         }
     }
     EXPECT_EQ(rarities.size(), 4u);
@@ -202,7 +213,29 @@ TEST_F(MainScene, BrewingContentIsCompleteAndPlayableFromLevelOne) {
     EXPECT_EQ(orderable.size(), 12u);
     EXPECT_GE(levelOne.size(), 3u);
     // Any level-1 wish draws from levelOne: the starters alone must cover all of it.
-    for (int k : levelOne) EXPECT_TRUE(onStarters.count(k)) << "level-1 effect " << k << " is on no starter";
+    for (const std::string& problem : SceneContent::LevelOneProblems(registry->effects, onStarters)) ADD_FAILURE() << problem;
+}
+
+// The check above refuses content that could never satisfy a first customer, and says why.
+TEST(LevelOneContent, RefusesEffectsAllLockedOrMissingFromTheStarters) {
+    auto effect = [](Effect::Type_e type, int lvl) {
+        auto e = std::make_shared<Effect>();
+        e->effectType = type;
+        e->status = Effect::Status_e::Positive;
+        e->lvl = lvl;
+        return e;
+    };
+    const std::vector<std::shared_ptr<Effect>> starters{effect(Effect::Type_e::Force, 1)};
+
+    const auto locked = SceneContent::LevelOneProblems({effect(Effect::Type_e::Force, 2), effect(Effect::Type_e::Fat, 3)}, starters);
+    ASSERT_EQ(locked.size(), 1u);
+    EXPECT_NE(locked[0].find("no effect is unlocked at level 1"), std::string::npos) << locked[0];
+    EXPECT_EQ(SceneContent::LevelOneProblems({}, starters).size(), 1u);
+
+    const auto uncovered = SceneContent::LevelOneProblems({effect(Effect::Type_e::Force, 1), effect(Effect::Type_e::Fat, 1)}, starters);
+    ASSERT_EQ(uncovered.size(), 1u);
+    EXPECT_NE(uncovered[0].find("on no starter ingredient"), std::string::npos) << uncovered[0];
+    EXPECT_TRUE(SceneContent::LevelOneProblems({effect(Effect::Type_e::Force, 1)}, starters).empty());
 }
 
 TEST_F(MainScene, RunsItsFirstSecondsWithoutAnError) {
@@ -231,6 +264,105 @@ TEST_F(MainScene, CountdownStartsTheMix) {
     EXPECT_FALSE(cauldron->start()) << "the mix starts only at the end of the countdown";
     Frames(180);
     EXPECT_TRUE(cauldron->start());
+}
+
+// A coin label first shown after the start (the shop's) shows the saved total at once.
+TEST_F(MainScene, TheShopShowsTheCoinTotalTheFirstTimeItOpens) {
+    _store->SetInt(CoinModule::COINS, 1234);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Game* game = Find<Game>();
+    ASSERT_TRUE(game && game->menuGame && game->menuGame->bShop);
+    game->menuGame->bShop->Click();
+    Frames(1);
+    ASSERT_TRUE(game->menuShop->gameObject().activeSelf());
+    const auto labels = game->menuShop->gameObject().GetComponentsInChildren<CoinAnimated>();
+    ASSERT_FALSE(labels.empty());
+    for (CoinAnimated* label : labels) EXPECT_EQ(label->GetComponentInChildren<Text>()->text(), "1234");
+}
+
+// In the shop the whole card buys, and a card out of reach shows its price in red and shakes.
+TEST_F(MainScene, AShopCardIsPressedAsAWholeAndAPriceOutOfReachIsRed) {
+    _store->SetInt(CoinModule::COINS, 100);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Game* game = Find<Game>();
+    game->menuGame->bShop->Click();
+    Frames(2);
+    BIngredient* cheap = nullptr;
+    BIngredient* dear = nullptr;
+    for (BIngredient* card : game->menuShop->gameObject().GetComponentsInChildren<BIngredient>()) {
+        if (!cheap && card->price() == 100) cheap = card;
+        if (!dear && card->price() > 100) dear = card;
+    }
+    ASSERT_TRUE(cheap && dear);
+    const Color cream = cheap->tPrice->color();
+    EXPECT_LT(dear->tPrice->color().g, 0.4f) << "red";
+    EXPECT_GT(dear->tPrice->color().r, 0.8f);
+
+    auto press = [&](BIngredient& card) {
+        // The picture, well away from the price tag.
+        const Vector2 at = card.iProduct->gameObject().GetComponent<RectTransform>()->screenRect().center();
+        auto& input = runtime.Service<PointerInput>();
+        input.Inject({PointerEvent::Kind::Down, at, 0});
+        Frames(1);
+        input.Inject({PointerEvent::Kind::Up, at, 0});
+        Frames(1);
+    };
+    const int dearStock = dear->item()->GetAmount();
+    press(*dear);
+    Frames(3);
+    EXPECT_EQ(dear->item()->GetAmount(), dearStock);
+    EXPECT_GT(std::fabs(Math::DeltaAngle(0, dear->bBuy->transform().localEulerAngles().z)), 0.5f) << "shaking";
+    Frames(30);
+    EXPECT_NEAR(Math::DeltaAngle(0, dear->bBuy->transform().localEulerAngles().z), 0.0f, 0.01f) << "and still again";
+
+    const int cheapStock = cheap->item()->GetAmount();
+    press(*cheap);
+    EXPECT_EQ(cheap->item()->GetAmount(), cheapStock + 1);
+    EXPECT_EQ(CoinModule::Total(), 0);
+    EXPECT_NE(cheap->tPrice->color(), cream) << "nothing is affordable now";
+}
+
+// The book's effect icons are big enough to read from where the player stands at the smallest
+// window (468 x 1012), and each lies wholly on its page: none is cut by the spine or the edge.
+TEST_F(MainScene, TheBooksEffectIconsAreReadableAndOnTheirPage) {
+    Screen::Size(468, 1012);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Book* book = Find<Book>();
+    Camera* camera = KPBehaviour::CAM->kpCamera.get();
+    ASSERT_TRUE(book && camera && !book->pages.empty());
+    int icons = 0;
+    for (const auto& leaf : book->pages) {
+        ASSERT_TRUE(leaf);
+        const Transform* paper = leaf->Find("Paper");
+        ASSERT_TRUE(paper);
+        const auto* filter = paper->gameObject().GetComponent<MeshFilter>();
+        ASSERT_TRUE(filter && filter->mesh());
+        // The paper in the leaf's frame (its depth along z).
+        const Vector3 lo = paper->localPosition() + filter->mesh()->boundsMin() * paper->localScale();
+        const Vector3 hi = paper->localPosition() + filter->mesh()->boundsMax() * paper->localScale();
+        for (const auto& child : leaf->gameObject().children()) {
+            if (child->name() != "Effect") continue;
+            const auto* sprite = child->GetComponent<SpriteRenderer>();
+            ASSERT_TRUE(sprite && sprite->sprite());
+            const Vector2 own = sprite->sprite()->worldSize();
+            const Vector2 size = own * child->transform().localScale().x;
+            const Vector3 at = child->transform().localPosition();
+            SCOPED_TRACE(leaf->gameObject().name() + " " + sprite->sprite()->path());
+            EXPECT_GE(at.x - size.x / 2, lo.x + 0.02f) << "cut at the page edge";
+            EXPECT_LE(at.x + size.x / 2, hi.x - 0.02f) << "cut at the spine";
+            EXPECT_GE(at.z - size.y / 2, lo.z + 0.02f);
+            EXPECT_LE(at.z + size.y / 2, hi.z - 0.02f);
+            // Seen from the view's start pose: at least 18 pixels across.
+            const Vector3 a = camera->WorldToScreenPoint(child->transform().TransformPoint({-own.x / 2, 0, 0}));
+            const Vector3 b = camera->WorldToScreenPoint(child->transform().TransformPoint({own.x / 2, 0, 0}));
+            EXPECT_GE(glm::length(Vector2(a) - Vector2(b)), 18.0f) << "too small to read";
+            ++icons;
+        }
+    }
+    EXPECT_GT(icons, 12);
 }
 
 }  // namespace

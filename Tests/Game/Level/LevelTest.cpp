@@ -139,5 +139,36 @@ TEST_F(LevelTest, FromTheFirstOrderToTheNextLevel) {
     EXPECT_TRUE(game().menuGame->gameObject().activeSelf());
 }
 
+// The shop pressed at a moment of the move down to the cauldron or of the countdown: the button
+// is gone from the mix press to the mix end, a press that gets through anyway opens nothing, and
+// the mix starts, runs and ends as usual.
+class ShopDuringTheMixTest : public LevelTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShopDuringTheMixTest, CannotInterruptTheMix) {
+    const double moment = GetParam() * 0.1;
+    Load(kAllEffects, LevelObjects(), R"({"ref": "cauldron", "component": "Cauldron"})");
+    Frames(2);
+    Item& a = *Find("IngredientA")->GetComponent<Item>();
+    for (int i = 0; i < 3; ++i) cauldron().AddIngredient(Engine::Ref<Item>(&a));
+    MenuGame& menu = *game().menuGame;
+    ASSERT_TRUE(menu.bShop->gameObject().activeInHierarchy());
+    menu.bMix->gameObject().SetActive(true);
+    menu.bMix->Click();
+    Seconds(moment);
+    EXPECT_FALSE(menu.bShop->gameObject().activeInHierarchy());
+    menu.bShop->onClick.Invoke();
+    EXPECT_FALSE(game().menuShop->gameObject().activeSelf());
+
+    Seconds(1.6 - moment);
+    EXPECT_TRUE(cauldron().start()) << "the countdown ran out and started the mix";
+    EXPECT_FALSE(menu.bShop->gameObject().activeInHierarchy());
+    Seconds(6.0);
+    EXPECT_FALSE(cauldron().start());
+    Frames(1);
+    EXPECT_TRUE(menu.bShop->gameObject().activeInHierarchy()) << "back once the mix is over";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTenthOfASecond, ShopDuringTheMixTest, ::testing::Range(0, 16));
+
 }  // namespace
 }  // namespace Kappora::Testing

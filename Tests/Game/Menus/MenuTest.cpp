@@ -211,6 +211,8 @@ TEST_F(MenuTest, AnEarnedRewardTriplesTheIncomeAndLeavesAfterOneAndAHalfSeconds)
         const int shown = std::stoi(Income().substr(1));
         EXPECT_LE(shown, income * 3);
         if (i < 30) EXPECT_LT(shown, income * 3);
+        // The reward pays by itself: no-thanks, due at 1 s, stays away.
+        EXPECT_FALSE(complete().bNothanks->gameObject().activeSelf()) << "frame " << i;
     }
     EXPECT_EQ(Income(), "+" + std::to_string(income * 3));
     EXPECT_TRUE(complete().gameObject().activeSelf());

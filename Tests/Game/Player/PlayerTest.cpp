@@ -1,6 +1,7 @@
 // The player controller: the pitch clamp, looking by dragging, selection through the screen
 // centre, and the moves between looking, stirring and the shop view.
 #include "Brewing/Interactable.h"
+#include "Engine/Core/Screen.h"
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Scene/Transform.h"
 #include "Engine/UI/Button.h"
@@ -143,6 +144,39 @@ TEST_F(PlayerTest, SelectionFollowsTheScreenCentreEveryFrameWhateverTheControl) 
     Find("A")->transform().position(Engine::Vector3(0, 6, -6) + Engine::Vector3(0, -0.342f, 0.940f) * 31.0f);  // beyond 30 units
     Frames(1);
     EXPECT_EQ(probe("A").selects, 1);
+}
+
+TEST_F(PlayerTest, TheSelectionRayFollowsALiveResize) {
+    Start();
+    Frames(1);
+    ASSERT_EQ(player().lastInteraction().get(), &probe("A"));
+    // A wider, shorter window: the old centre would now lie on the bottom edge.
+    Engine::Screen::Size(1560, 1344);
+    Frames(2);
+    EXPECT_EQ(player().screenCenter(), Engine::Vector2(780, 672));
+    EXPECT_EQ(player().lastInteraction().get(), &probe("A"));
+    EXPECT_EQ(probe("A").unselects, 0);
+}
+
+TEST_F(PlayerTest, ANewMoveOfTheViewStopsTheOneUnderWay) {
+    Start();
+    // The shop closed 0.1 s after it opened: the view ends at the start pose, not the shop's.
+    player().EnterShopPos(0.25f);
+    Seconds(0.1);
+    player().ResetCharacterTransform(0);
+    Seconds(0.5);
+    EXPECT_TRUE(Engine::Math::Approximately(rig().position(), Engine::Vector3(0, 6, -6)));
+    EXPECT_NEAR(rig().eulerAngles().x, 20.0f, 0.01f);
+    EXPECT_TRUE(player().isControllable());
+
+    // The shop opened while the view returns from stirring: it stays at the shop pose and the
+    // return's pending control does not unblock the shop view.
+    player().ResetCharacter();
+    Seconds(0.2);
+    player().EnterShopPos(0.25f);
+    Seconds(1);
+    EXPECT_TRUE(Engine::Math::Approximately(rig().position(), Engine::Vector3(0, 7.4f, -7)));
+    EXPECT_FALSE(player().isControllable());
 }
 
 TEST_F(PlayerTest, ResetForgetsTheSelectionWithoutDeselectingIt) {

@@ -1,0 +1,108 @@
+// Every screen of the main scene at the window sizes the game meets (468 x 1012, 540 x 1170 and
+// 720 x 1400): no text shown runs out of its box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Brewing/Item.h"
+#include "Brewing/ItemsHandler.h"
+#include "Brewing/MenuItemPicker.h"
+#include "Brewing/MenuShop.h"
+#include "Engine/Core/Screen.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
+#include "Menus/MenuComplete.h"
+#include "Menus/MenuGame.h"
+#include "Menus/MenuHome.h"
+#include "Menus/MenuLose.h"
+#include "Menus/MenuTutorial.h"
+#include "Menus/MenuWin.h"
+#include "Tests/Game/Content/SceneContent.h"
+
+namespace Kappora {
+namespace {
+
+using namespace Engine;
+
+struct WindowSize {
+    int width, height;
+};
+
+class SceneLayout : public SceneContent::Fixture, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void SetUp() override {
+        Screen::Size(GetParam().width, GetParam().height);
+        ASSERT_NO_FATAL_FAILURE(Load());
+        Frames(2);
+    }
+    // Every text shown below root whose laid-out block is larger than its rect (half a canvas
+    // unit of slack for rounding), named by its path.
+    std::vector<std::string> Overflowing(GameObject& root) {
+        std::vector<std::string> out;
+        for (Text* text : root.GetComponentsInChildren<Text>()) {
+            if (!text->gameObject().activeInHierarchy() || text->text().empty()) continue;
+            const auto* rect = text->gameObject().GetComponent<RectTransform>();
+            if (!rect) continue;
+            const Vector2 box{rect->rect().width, rect->rect().height};
+            const Vector2 block = text->preferredSize();
+            if (block.x > box.x + 0.5f || block.y > box.y + 0.5f)
+                out.push_back(Path(text->gameObject()) + " \"" + text->text() + "\": " + std::to_string(block.x) + " x " +
+                              std::to_string(block.y) + " in " + std::to_string(box.x) + " x " + std::to_string(box.y));
+        }
+        return out;
+    }
+    static std::string Path(const GameObject& object) {
+        std::string path = object.name();
+        for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+        return path;
+    }
+    void ExpectFits(GameObject& root) {
+        Frames(2);
+        for (const std::string& problem : Overflowing(root)) ADD_FAILURE() << problem;
+    }
+};
+
+TEST_P(SceneLayout, NoTextLeavesItsBox) {
+    Game& game = *KPBehaviour::GAME;
+    {
+        SCOPED_TRACE("in-game screen and tutorial");
+        ExpectFits(game.menuGame->gameObject());
+        ExpectFits(game.tutorial->gameObject());
+    }
+    {
+        SCOPED_TRACE("ingredient card");
+        for (const auto& item : ItemsHandler::GetItems()) {
+            game.menuItemPicker->Setup(item);
+            game.menuItemPicker->Display();
+            ExpectFits(game.menuItemPicker->gameObject());
+        }
+        game.menuItemPicker->Hide();
+    }
+    {
+        SCOPED_TRACE("shop");
+        game.menuShop->Display();
+        ExpectFits(game.menuShop->gameObject());
+        game.menuShop->Hide();
+    }
+    {
+        SCOPED_TRACE("level complete");
+        KPBehaviour::PLAYER->caulron->points(3);
+        game.menuComplete->Display();
+        Frames(90);
+        ExpectFits(game.menuComplete->gameObject());
+        game.menuComplete->Hide();
+    }
+    for (AMenu* menu : std::vector<AMenu*>{game.menuHome.get(), game.menuWin.get(), game.menuLose.get()}) {
+        SCOPED_TRACE(menu->gameObject().name());
+        menu->Display();
+        ExpectFits(menu->gameObject());
+        menu->Hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, SceneLayout, ::testing::Values(WindowSize{468, 1012}, WindowSize{540, 1170}, WindowSize{720, 1400}),
+                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
+}  // namespace
+}  // namespace Kappora
