@@ -1,22 +1,31 @@
 # The two commands of the project: `make play` builds and starts the game, `make test` builds and
 # runs every test (with address and undefined-behaviour sanitizers). Both install missing packages.
+# `make backend` builds and starts the development backend on 127.0.0.1:8787, storing into STORE.
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_DIR := build/release
 TEST_DIR := build/test
 ARGS ?=
+STORE ?= build/devbackend.sqlite
+BACKEND_PORT := 8787
 
-.PHONY: play test bench deps build-play build-test clean
+.PHONY: play test bench backend deps configure-play build-play build-test clean
 
 deps:
 	@Tools/install-deps.sh
 
-build-play: deps
+configure-play: deps
 	@cmake -S . -B $(PLAY_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOTIONSHOP_TESTS=OFF >/dev/null
+
+build-play: configure-play
 	@cmake --build $(PLAY_DIR) -j $(JOBS) --target potionshop
 
 play: build-play
 	$(PLAY_DIR)/Src/potionshop $(ARGS)
+
+backend: configure-play
+	@cmake --build $(PLAY_DIR) -j $(JOBS) --target devbackend
+	$(PLAY_DIR)/Tools/devbackend/devbackend --port $(BACKEND_PORT) --store $(STORE)
 
 build-test: deps
 	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPOTIONSHOP_SANITIZE=ON >/dev/null

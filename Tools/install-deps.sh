@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
   fonts-quicksand fonts-dejavu-core
+  chromium
 )
 
 missing=()

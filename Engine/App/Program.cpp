@@ -1,5 +1,6 @@
 #include "Engine/App/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -193,11 +194,18 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
     if (options.autoplayLevels) hooks.startAutoplay(*options.autoplayLevels);
     std::optional<ScriptDriver> driver;
     if (script) driver.emplace(std::move(*script), hooks);
+    // With both --autoplay and --script the player plays first: the script's clock starts once it has
+    // played its levels, and the script (or --frames) ends the run.
+    const bool scriptAfterAutoplay = driver && options.autoplayLevels && hooks.autoplayFinished;
+    std::optional<double> scriptStart;
+    if (!scriptAfterAutoplay) scriptStart = 0;
 
     using ClockType = std::chrono::steady_clock;
     auto last = ClockType::now();
     double elapsed = 0;
     uint64_t frames = 0;
+    double longestFrame = 0;
+    auto frameStart = ClockType::now();
     while (true) {
         if (window && !window->PollEvents()) break;
         double dt = options.fixedDeltaTime;
@@ -207,7 +215,8 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
             last = now;
         }
         elapsed += dt;
-        if (driver && !driver->Apply(runtime, elapsed)) break;
+        if (!scriptStart && hooks.autoplayFinished()) scriptStart = elapsed;
+        if (driver && scriptStart && !driver->Apply(runtime, elapsed - *scriptStart)) break;
         if (runtime.paused()) {
             // A paused game gets no frames, as on a phone in the background: its clocks stand
             // still and the window is only polled, a few times a second. A script's times go on.
@@ -227,7 +236,11 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         }
         ++frames;
         if (options.frames && frames >= *options.frames) break;
-        if (options.autoplayLevels && hooks.autoplayFinished && hooks.autoplayFinished()) break;
+        if (options.autoplayLevels && !scriptAfterAutoplay && hooks.autoplayFinished && hooks.autoplayFinished()) break;
+        // Wall time of each frame after the first (which loads the scene's first level), for --dump-state.
+        const auto frameEnd = ClockType::now();
+        if (frames > 1) longestFrame = std::max(longestFrame, std::chrono::duration<double>(frameEnd - frameStart).count());
+        frameStart = frameEnd;
     }
 
     int exitCode = 0;
@@ -247,7 +260,8 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         }
     }
     if (!options.dumpStateFile.empty()) {
-        const OrderedJson state = hooks.dumpState ? hooks.dumpState() : OrderedJson::object();
+        OrderedJson state = hooks.dumpState ? hooks.dumpState() : OrderedJson::object();
+        state["run"] = {{"frames", frames}, {"longest_frame_ms", longestFrame * 1000}};
         if (!WriteFile(options.dumpStateFile, state.dump(2) + "\n", &error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             exitCode = 1;

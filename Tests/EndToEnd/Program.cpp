@@ -16,6 +16,12 @@ extern char** environ;
 namespace EndToEnd {
 
 Run RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds) {
+    std::vector<std::string> argv{POTIONSHOP_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunCommand(argv, timeoutSeconds);
+}
+
+Run RunCommand(const std::vector<std::string>& argv, int timeoutSeconds) {
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -26,25 +32,24 @@ Run RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds) {
     posix_spawn_file_actions_addclose(&actions, errPipe[0]);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
-    std::vector<std::string> argv{POTIONSHOP_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
+    for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));  // posix_spawn does not write them
     raw.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, POTIONSHOP_BINARY, &actions, nullptr, raw.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
-    if (spawned != 0) throw std::runtime_error("cannot start " POTIONSHOP_BINARY);
+    if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
 
     Run run;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     int open = 2;
     while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) {
             kill(pid, SIGKILL);
             run.err += "\n[killed after " + std::to_string(timeoutSeconds) + " s]";
@@ -74,7 +79,8 @@ Run RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds) {
 
 TempDir::TempDir() {
     std::random_device random;
-    _path = std::filesystem::temp_directory_path() / ("potionshop-test-" + std::to_string(random()) + std::to_string(getpid()));
+    _path = std::filesystem::temp_directory_path() /
+            ("potionshop-test-" + std::to_string(random()) + std::to_string(getpid()));
     std::filesystem::create_directories(_path);
 }
 

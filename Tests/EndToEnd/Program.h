@@ -14,6 +14,8 @@ struct Run {
 
 // Runs the program with these arguments, waiting at most timeoutSeconds.
 Run RunProgram(const std::vector<std::string>& arguments, int timeoutSeconds = 120);
+// Runs any program: argv[0] is its path.
+Run RunCommand(const std::vector<std::string>& argv, int timeoutSeconds = 120);
 
 // A fresh, empty directory under the system's temporary folder, removed when it goes.
 class TempDir {
