@@ -113,7 +113,6 @@ void GdprManager::Show(std::function<void()> action) {
         if (togAds) togAds->SetIsOnWithoutNotify(data->GetGdprAds());
     }
     _action = std::move(action);
-    ReplaceGameName();  // translated labels may have been written since creation
     ShowStep(step1);
 }
 
@@ -142,6 +141,7 @@ void GdprManager::ShowStep(const Engine::Ref<Engine::GameObject>& step) {
     HideAllSteps();
     if (canvas) canvas->SetActive(true);
     if (step) step->SetActive(true);
+    ReplaceGameName();  // a page's translated labels are written when it is first shown
 }
 
 void GdprManager::HideAllSteps() {

@@ -18,11 +18,14 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Toggle.h"
+#include "Engine/Audio/AudioSystem.h"
 #include "Game/Framework/FrameworkFixture.h"
+#include "Game/GameUtils/ServicesFixture.h"
 #include "GameUtils/AdsManager.h"
 #include "GameUtils/GdprManager.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
+#include "GameUtils/SoundManager.h"
 
 namespace Kappora::Testing {
 
@@ -44,6 +47,7 @@ inline std::string AdsScene() {
     return R"({"objects": [{"name": "Services", "components": [{"type": "KPManager", "fields": {"kpConfig": "KPConfigData"}}], "children": [
   {"name": "Data", "components": [{"type": "KPDataManager"}]},
   {"name": "InApp", "components": [{"type": "InAppManager"}]},
+  {"name": "Sound", "components": [{"type": "SoundManager"}]},
   {"name": "Ads", "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "AdsManager", "fields": {
       "iInterstitial": )" + Ref("veil", "Image") + R"(, "iLoader": )" + Ref("loader", "Image") + R"(, "iBanner": )" + Ref("bar", "Image") +
            R"(, "bRemoveAds": )" + Ref("remove", "Button") + R"(}}],
@@ -70,11 +74,14 @@ protected:
     // A settings asset with the test network's unit ids unless `config` (JSON fields) says otherwise.
     void Start(const std::string& config = "") {
         std::ofstream(maps.root() / "KPConfigData.asset.json")
-            << R"({"type": "KPConfig", "fields": {"InterstitialInterval": 20, "BannerDisplayOnInit": false,
+            << R"({"type": "KPConfig", "fields": {"InterstitialInterval": 20, "BannerDisplayOnInit": false, "SoundMusic": true,
                 "AndroidInterstitial": "i", "AndroidRewarded": "r", "AndroidBanner": "b", "InAppRemoveAds": "noads",
                 "InAppRemoveAdsCanRemoveInBanner": true, "DataPrivacyUrl": "https://example.org/privacy",
                 "PrivacyOtherNetwork": "Further", "PrivacyLinks": [{"label": "AppLovin", "link": "https://applovin.example/privacy"}])"
             << config << "}}";
+        std::filesystem::create_directories(maps.root() / "Sounds" / "Musics");
+        std::ofstream(maps.root() / "Sounds" / "Musics" / "Theme.wav", std::ios::binary) << SilentWav(2.0);
+        Engine::AudioSystem::UseSilentBackend(true);
         network().settings(settings);
         Load(AdsScene().c_str());
     }

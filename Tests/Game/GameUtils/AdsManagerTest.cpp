@@ -41,13 +41,18 @@ TEST_F(AdsManagerTest, TheFirstRequestIsRefusedThenInterstitialsArePacedByTheInt
     EXPECT_EQ(runs, 5);
 }
 
-TEST_F(AdsManagerTest, GameTimeFreezesWhileAFullScreenAdvertisementShowsAndComesBack) {
+TEST_F(AdsManagerTest, GameTimeFreezesAndMusicPausesWhileAFullScreenAdvertisementShows) {
     Start();
     Ready();
+    GameUtils::SoundManager& sound = *services().soundManager();
+    sound.PlayMusic("Theme");
+    Frames(2);
+    ASSERT_TRUE(sound.musicSource() && sound.musicSource()->isPlaying());
     ads().ShowInterstitial([] {});
     Seconds(20);
     Engine::Time::timeScale(0.5f);
     ASSERT_TRUE(ads().ShowInterstitial([] {}));
+    EXPECT_FALSE(sound.musicSource()->isPlaying());
     runtime.Step(1.0 / 60);
     EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
     const float frozenAt = Engine::Time::time();
@@ -55,8 +60,10 @@ TEST_F(AdsManagerTest, GameTimeFreezesWhileAFullScreenAdvertisementShowsAndComes
     EXPECT_EQ(Engine::Time::time(), frozenAt);
     CloseAdvertisement();
     EXPECT_EQ(Engine::Time::timeScale(), 0.5f);
+    EXPECT_TRUE(sound.musicSource()->isPlaying());
 
     ASSERT_TRUE(ads().ShowRewarded([](bool) {}));
+    EXPECT_FALSE(sound.musicSource()->isPlaying());
     runtime.Step(1.0 / 60);
     EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
     CloseAdvertisement();
@@ -102,15 +109,20 @@ TEST_F(AdsManagerTest, ADisplayFailureAnswersTheCallerOnceRestoresEverythingAndL
     Seconds(20);
     settings->displayFailure = 1;
     Engine::Time::timeScale(0.5f);
+    const auto& music = services().soundManager();
+    music->PlayMusic("Theme");
+    Frames(2);
 
     int runs = 0;
     ASSERT_TRUE(ads().ShowInterstitial([&] { ++runs; }, 0.0f));
     EXPECT_TRUE(Shown(ads().iInterstitial.get()));
+    EXPECT_EQ(runs, 0);
     Seconds(0.1);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(ads().interstitialVisible());
     EXPECT_FALSE(Shown(ads().iInterstitial.get()));
     EXPECT_EQ(Engine::Time::timeScale(), 0.5f);
+    EXPECT_TRUE(music->musicSource()->isPlaying()) << "the music comes back";
     EXPECT_EQ(network().unitState("i"), TestAdNetwork::UnitState::Loading);
 
     std::vector<bool> answers;
