@@ -9,6 +9,7 @@
 #include "Engine/Time/Clock.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
+#include "GameUtils/AnalyticsManager.h"
 #include "GameUtils/GdprManager.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
@@ -116,11 +117,11 @@ void AdsManager::InitializeBannerAds() {
     Engine::AdMediation& sdk = Sdk();
     sdk.CreateBanner(unit, Engine::BannerPosition::BottomCenter);
     Engine::Ref<AdsManager> self(this);
-    sdk.Banner.OnAdClickedEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
-        if (self) self->CountEvent("banner_click");
+    sdk.Banner.OnAdClickedEvent.AddListener([](const std::string&, const Engine::AdInfo&) {
+        if (auto* a = Analytics()) a->BannerClick();
     });
-    sdk.Banner.OnAdLoadedEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
-        if (self) self->CountEvent("banner_show");
+    sdk.Banner.OnAdLoadedEvent.AddListener([](const std::string&, const Engine::AdInfo&) {
+        if (auto* a = Analytics()) a->BannerShow();
     });
     sdk.Banner.OnAdRevenuePaidEvent.AddListener([self](const std::string& unitId, const Engine::AdInfo& info) {
         if (self) self->RecordRevenue(AdList::Banner, unitId, info);
@@ -148,8 +149,8 @@ void AdsManager::InitializeInterstitialAds() {
     events.OnAdDisplayedEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
         if (self) self->OnInterstitialDisplayed();
     });
-    events.OnAdClickedEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
-        if (self) self->CountEvent("interstitial_click");
+    events.OnAdClickedEvent.AddListener([](const std::string&, const Engine::AdInfo&) {
+        if (auto* a = Analytics()) a->InterstitialClick();
     });
     events.OnAdRevenuePaidEvent.AddListener([self](const std::string& unitId, const Engine::AdInfo& info) {
         if (self) self->RecordRevenue(AdList::Interstitial, unitId, info);
@@ -179,8 +180,8 @@ void AdsManager::InitializeRewardedAds() {
     events.OnAdDisplayedEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
         if (self) self->OnRewardedDisplayed();
     });
-    events.OnAdClickedEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
-        if (self) self->CountEvent("rewarded_click");
+    events.OnAdClickedEvent.AddListener([](const std::string&, const Engine::AdInfo&) {
+        if (auto* a = Analytics()) a->RewardedClick();
     });
     events.OnAdRevenuePaidEvent.AddListener([self](const std::string& unitId, const Engine::AdInfo& info) {
         if (self) self->RecordRevenue(AdList::Rewarded, unitId, info);
@@ -228,7 +229,7 @@ void AdsManager::_ShowInterstitial() { Sdk().ShowInterstitial(GetInterstitialKey
 void AdsManager::OnInterstitialDisplayed() {
     _interstitialVisible = true;
     TimeScaleOff();
-    CountEvent("interstitial_show");
+    if (auto* a = Analytics()) a->InterstitialShow();
     if (KPDataManager* data = Data()) data->IncrementInterstitialsNb();
 }
 
@@ -276,7 +277,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
 void AdsManager::OnRewardedDisplayed() {
     _rewardedVisible = true;
     TimeScaleOff();
-    CountEvent("rewarded_show");
+    if (auto* a = Analytics()) a->RewardedShow();
     if (KPDataManager* data = Data()) data->IncrementRewardedsNb();
 }
 
@@ -389,8 +390,28 @@ void AdsManager::DisplayGDPR() {
 
 // ---- analytics ----
 
-void AdsManager::CountEvent(const char* name) {}
-void AdsManager::RecordRevenue(AdList list, const std::string& adUnitId, const Engine::AdInfo& adInfo) {}
+AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const Engine::AdInfo& adInfo) const {
+    AdData data;
+    data.revenue = static_cast<float>(adInfo.revenue);
+    data.country_code = Sdk().GetSdkConfiguration().countryCode;
+    data.network_name = adInfo.networkName;
+    data.ad_unit_id = adUnitId;
+    data.network_placement = adInfo.networkPlacement;
+    data.placement = adInfo.placement;
+    data.creative_id = adInfo.creativeIdentifier;
+    return data;
+}
+
+void AdsManager::RecordRevenue(AdList list, const std::string& adUnitId, const Engine::AdInfo& adInfo) {
+    AnalyticsManager* analytics = Analytics();
+    if (!analytics) return;
+    SessionData& session = analytics->GetSession();
+    std::vector<AdData>& records = list == AdList::Banner ? session.ads_banner : list == AdList::Interstitial ? session.ads_interstitial : session.ads_rewarded;
+    records.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+    analytics->DebugSession();
+}
+
+AnalyticsManager* AdsManager::Analytics() { return KPMANAGER ? KPMANAGER->analyticsManager().get() : nullptr; }
 
 void AdsManager::ShowMediationDebugger() { Sdk().ShowMediationDebugger(); }
 

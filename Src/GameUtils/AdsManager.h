@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Engine/Sdk/AdMediation.h"
+#include "GameUtils/AdData.h"
 #include "GameUtils/BaseManager.h"
 
 namespace Engine {
@@ -11,6 +12,8 @@ class Image;
 }  // namespace Engine
 
 namespace Kappora::GameUtils {
+
+class AnalyticsManager;
 
 // The services' front to the advertisement mediation SDK: starts it with the player's consent,
 // keeps a banner, an interstitial and a rewarded advertisement loaded, paces interstitials,
@@ -54,6 +57,8 @@ class AdsManager : public BaseManager {
     void TimeScaleOff();
     void TimeScaleOn();
     std::string GetAppTrackingStatus() const { return ""; }
+    // The analytics record of one paid advertisement.
+    AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const Engine::AdInfo& adInfo) const;
 
     std::string GetInterstitialKey() const;
     std::string GetRewardedKey() const;
@@ -90,10 +95,10 @@ private:
     void PauseMusic();
     void UnPauseMusic();
     static void Show(const Engine::Ref<Engine::Image>& image, bool shown);
-    // The session's advertisement records and event counters in analytics.
+    // The session's advertisement revenue records and event counters in analytics.
     enum class AdList { Banner, Interstitial, Rewarded };
-    void CountEvent(const char* name);
     void RecordRevenue(AdList list, const std::string& adUnitId, const Engine::AdInfo& adInfo);
+    static AnalyticsManager* Analytics();
 
     bool _rewardedVisible = false;
     bool _interstitialVisible = false;

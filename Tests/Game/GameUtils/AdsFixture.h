@@ -22,6 +22,7 @@
 #include "Game/Framework/FrameworkFixture.h"
 #include "Game/GameUtils/ServicesFixture.h"
 #include "GameUtils/AdsManager.h"
+#include "GameUtils/AnalyticsManager.h"
 #include "GameUtils/GdprManager.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
@@ -48,6 +49,7 @@ inline std::string AdsScene() {
   {"name": "Data", "components": [{"type": "KPDataManager"}]},
   {"name": "InApp", "components": [{"type": "InAppManager"}]},
   {"name": "Sound", "components": [{"type": "SoundManager"}]},
+  {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]},
   {"name": "Ads", "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "AdsManager", "fields": {
       "iInterstitial": )" + Ref("veil", "Image") + R"(, "iLoader": )" + Ref("loader", "Image") + R"(, "iBanner": )" + Ref("bar", "Image") +
            R"(, "bRemoveAds": )" + Ref("remove", "Button") + R"(}}],

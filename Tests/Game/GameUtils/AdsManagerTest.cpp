@@ -137,6 +137,39 @@ TEST_F(AdsManagerTest, ADisplayFailureAnswersTheCallerOnceRestoresEverythingAndL
     Engine::Time::timeScale(1);
 }
 
+TEST_F(AdsManagerTest, EachDisplayAndClickIsCountedAndEachRevenueRecordedInTheSession) {
+    Start(R"(, "BannerDisplayOnInit": true)");
+    Ready();
+    ads().ShowInterstitial([] {});
+    Seconds(20);
+    ASSERT_TRUE(ads().ShowInterstitial([] {}));
+    runtime.Step(1.0 / 60);
+    network().fullscreenBody()->Click();
+    CloseAdvertisement();
+    ASSERT_TRUE(ads().ShowRewarded([](bool) {}));
+    CloseAdvertisement();
+    network().bannerButton()->Click();
+    runtime.Step(1.0 / 60);
+
+    const GameUtils::SessionData& session = services().analyticsManager()->GetSession();
+    for (const auto& [name, count] : {std::pair{"interstitial_show", 1}, {"interstitial_click", 1}, {"rewarded_show", 1},
+                                      {"rewarded_click", 0}, {"banner_show", 1}, {"banner_click", 1}})
+        EXPECT_EQ(session.events.Get(name), count) << name;
+    ASSERT_EQ(session.ads_interstitial.size(), 1u);
+    ASSERT_EQ(session.ads_rewarded.size(), 1u);
+    ASSERT_EQ(session.ads_banner.size(), 1u);
+    const GameUtils::AdData& paid = session.ads_rewarded[0];
+    EXPECT_FLOAT_EQ(paid.revenue, settings->rewardedRevenue);
+    EXPECT_EQ(paid.country_code, "FR");
+    EXPECT_EQ(paid.network_name, "Test Network");
+    EXPECT_EQ(paid.ad_unit_id, "r");
+    EXPECT_EQ(paid.network_placement, "test_rewarded");
+    EXPECT_EQ(paid.placement, "");
+    EXPECT_TRUE(paid.creative_id && !paid.creative_id->empty());
+    EXPECT_EQ(session.ads_interstitial[0].ad_unit_id, "i");
+    EXPECT_EQ(session.ads_banner[0].ad_unit_id, "b");
+}
+
 class DelayedInterstitialTest : public AdsFixture, public ::testing::WithParamInterface<double> {};
 
 TEST_P(DelayedInterstitialTest, TheVeilShowsAtOnceAndTheAdvertisementAfterTheDelay) {
