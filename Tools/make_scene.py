@@ -900,7 +900,7 @@ def services():
     kids = []
     for type_name, extra in (("KPDataManager", {}), ("AdsManager", {}), ("InAppManager", {}), ("SettingManager", {}),
                              ("NoInternetManager", {"canvas": ref("nointernet")}), ("ABTestingManager", {}), ("AnalyticsManager", {}),
-                             ("RequestManager", {}), ("ConsentManager", {}), ("SoundManager", {}), ("VibrationManager", {}),
+                             ("RequestManager", {}), ("GdprManager", {}), ("SoundManager", {}), ("VibrationManager", {}),
                              ("I18nManager", {}), ("AttributionManager", {}), ("Ads", {})):
         if not has_type(type_name):
             continue
@@ -913,6 +913,10 @@ def services():
         if type_name == "I18nManager":
             extra = {"i18NResourcesManager": {"ref": "i18nresources", "component": "I18nResourcesManager"}}
             children = [obj("I18nResourcesManager", oid="i18nresources", comps=[comp("I18nResourcesManager")])]
+        if type_name == "AdsManager":
+            extra, children = ads_overlay()
+        if type_name == "GdprManager":
+            extra, children = gdpr_dialog()
         kids.append(obj(type_name, comps=[comp(type_name, **extra)], children=children))
     return obj("KPManager", comps=[comp("KPManager", kpConfig="KPConfigData")], children=kids)
 
@@ -944,6 +948,81 @@ def game_audio():
         happy=cue("Happy", 0.9, spatialDistance=40),
         music="Theme", musicVolume=0.45, stirHold=0.15)
     return obj("GameAudio", comps=[comp("GameAudio", **fields)])
+
+
+def ads_overlay():
+    """The advertisement manager's own pieces: the veil shown while an interstitial is on its way
+    (with the turning loader), the bar that reserves the banner's place and the remove-ads button."""
+    veil = ui("Interstitial", stretch=(0, 0, 1, 1), size=(0, 0), comps=[image(None, "#1a0f0ad8", "adsveil", raycast=True)], children=[
+        ui("Loader", pos=(0, 80), size=(260, 260), comps=[image("Sprites/UI/Swirl", GOLD, "adsloader")]),
+        label("Text", "Advertisement", pos=(0, -160), size=(1000, 160), font=80)])
+    bar = ui("Banner", anchor=(0.5, 0), pos=(0, 85), size=(1248, 170), comps=[image(None, "#3b2a20", "adsbanner")])
+    remove = button("RemoveAds", (1, 0), (-150, 300), (240, 160), RED, "NO ADS", font=52, bid="adsremove")
+    fields = dict(iInterstitial=ref("adsveil"), iLoader=ref("adsloader"), iBanner=ref("adsbanner"), bRemoveAds=ref("adsremove"))
+    return fields, [canvas("AdsOverlay", 95, None, [bar, remove, veil])]
+
+
+GDPR_TEXTS = []
+
+
+def gdpr_text(name, key, pos, size, font=60):
+    """A translated dialog label; its id goes to the dialog's texts, where "[GAME]" becomes the product name."""
+    lid = "gdprt%d" % len(GDPR_TEXTS)
+    GDPR_TEXTS.append(lid)
+    return i18n_label(name, key, pos=pos, size=size, font=font, color=TEXT_DARK, outline=None, cid=lid)
+
+
+def i18n_button(name, pos, size, color, key, font, bid):
+    node = button(name, (0.5, 0.5), pos, size, color, key, font=font, bid=bid)
+    if has_type("I18nElement"):
+        for child in node.get("children", []):
+            if child["name"] == "Label":
+                child["components"].append(comp("I18nElement"))
+    return node
+
+
+def gdpr_toggle(name, key, pos, tid):
+    box = ui("Box", anchor=(0, 0.5), pos=(90, 0), size=(130, 130), comps=[image("Sprites/UI/Button", "#ffffff", raycast=True, type="Sliced")],
+             children=[ui("Check", size=(100, 100), comps=[image("Sprites/UI/Check", GREEN, tid + "check")])])
+    return ui(name, pos=pos, size=(900, 150), comps=[comp("Toggle", tid, graphic=ref(tid + "check"), isOn=True)], children=[
+        box, i18n_label("Label", key, anchor=(0, 0.5), pos=(540, 0), size=(660, 140), font=56, color=TEXT_DARK, outline=None,
+                        align="MiddleLeft")])
+
+
+def gdpr_dialog():
+    """The consent dialog in the services' style: three pages on a cream board over a dark veil."""
+    GDPR_TEXTS.clear()
+    grey = "#b0a090"
+    step1 = ui("Step1", stretch=(0, 0, 1, 1), size=(0, 0), oid="gdprstep1", children=[
+        gdpr_text("Title", "GDPR_TITLE", (0, 620), (900, 150), 84),
+        gdpr_text("Body", "GDPR_PAGE1_TEXT", (0, 160), (920, 700), 58),
+        i18n_button("Accept", (0, -400), (760, 180), GREEN, "GDPR_ACCEPT_ALL", 70, "gdprs1accept"),
+        i18n_button("No", (0, -620), (760, 160), grey, "GDPR_NO", 64, "gdprs1no")])
+    row = button("PrivacyRow", (0.5, 0.5), (0, 0), (280, 100), BLUE, "Partner", font=44, bid="gdprrow", active=False)
+    grid = ui("Partners", pos=(0, -90), size=(900, 600), oid="gdprgrid",
+              comps=[comp("GridLayoutGroup", cellSize=[280, 100], spacing=[20, 20], constraint="FixedColumnCount", constraintCount=3)])
+    step2 = ui("Step2", stretch=(0, 0, 1, 1), size=(0, 0), oid="gdprstep2", children=[
+        gdpr_text("Title", "GDPR_TITLE", (0, 660), (900, 130), 80),
+        gdpr_text("Body", "GDPR_PAGE2_TEXT", (0, 440), (920, 300), 50),
+        gdpr_text("Partners", "GDPR_PARTNERS", (0, 250), (920, 100), 50),
+        grid,
+        i18n_button("Accept", (-230, -640), (420, 170), GREEN, "GDPR_ACCEPT_ALL", 58, "gdprs2accept"),
+        i18n_button("Next", (230, -640), (420, 170), BLUE, "GDPR_CHOOSE", 58, "gdprs2next")])
+    step3 = ui("Step3", stretch=(0, 0, 1, 1), size=(0, 0), oid="gdprstep3", children=[
+        gdpr_text("Title", "GDPR_TITLE", (0, 620), (900, 150), 84),
+        gdpr_text("Body", "GDPR_PAGE3_TEXT", (0, 360), (920, 360), 54),
+        gdpr_toggle("Analytics", "GDPR_ANALYTICS", (0, 60), "gdprtoganalytics"),
+        gdpr_toggle("Ads", "GDPR_ADS", (0, -140), "gdprtogads"),
+        i18n_button("Save", (230, -620), (420, 170), GREEN, "GDPR_SAVE", 58, "gdprs3accept"),
+        i18n_button("Back", (-230, -620), (420, 170), grey, "GDPR_BACK", 58, "gdprs3back")])
+    board = panel("Board", size=(1080, 1600), children=[step1, step2, step3])
+    dialog = canvas("Gdpr", 100, None, [dim(alpha="d8"), board, row], oid="gdprcanvas", active=False)
+    fields = dict(canvas=ref("gdprcanvas"), pfBPrivacy=ref("gdprrow"), gridPrivacies=ref("gdprgrid"),
+                  step1=ref("gdprstep1"), step2=ref("gdprstep2"), step3=ref("gdprstep3"),
+                  bS1Accept=ref("gdprs1accept"), bS1No=ref("gdprs1no"), bS2Accept=ref("gdprs2accept"), bS2Next=ref("gdprs2next"),
+                  bS3Accept=ref("gdprs3accept"), bS3Back=ref("gdprs3back"),
+                  togAnalytics=ref("gdprtoganalytics"), togAds=ref("gdprtogads"), texts=[ref(t) for t in GDPR_TEXTS])
+    return fields, [dialog]
 
 
 def registry(item_ids):
@@ -1030,6 +1109,20 @@ def ui_sprite_assets():
             "Data/UI/Button.asset.json": {"type": "Sprite", "fields": {"texture": "Sprites/UI/Button", "border": [64, 72, 64, 64]}}}
 
 
+# The partners' privacy-policy pages shown in the consent dialog.
+PRIVACY_LINKS = [
+    ("AdColony", "https://www.adcolony.com/privacy-policy/"), ("Amazon", "https://www.amazon.com/privacy"),
+    ("AppLovin", "https://www.applovin.com/privacy/"), ("Facebook", "https://www.facebook.com/privacy/policy/"),
+    ("Fyber", "https://www.digitalturbine.com/privacy-policy/"), ("Google", "https://policies.google.com/privacy"),
+    ("InMobi", "https://www.inmobi.com/privacy-policy/"), ("IronSource", "https://developers.is.com/ironsource-mobile/air/ironsource-mobile-privacy-policy/"),
+    ("Line", "https://line.me/en/terms/policy/"), ("Mintegral", "https://www.mintegral.com/en/privacy/"),
+    ("MyTarget", "https://legal.my.com/us/mytarget/privacy/"), ("ByteDance", "https://www.bytedance.com/en/privacy"),
+    ("Smaato", "https://www.smaato.com/privacy/"), ("TapJoy", "https://www.tapjoy.com/legal/players/privacy-policy/"),
+    ("Tenjin", "https://www.tenjin.com/privacy/"), ("TikTok", "https://www.tiktok.com/legal/privacy-policy"),
+    ("Unity Ads", "https://unity.com/legal/privacy-policy"), ("Vungle", "https://liftoff.io/privacy-policy/"),
+]
+
+
 def config_asset():
     if not has_type("KPConfig"):
         return {}
@@ -1037,7 +1130,11 @@ def config_asset():
               "BannerDisplayOnInit": False, "InterstitialInterval": 30, "RateBoxShow": False, "ABVersion": 1,
               "ABSamples": ["A", "B"], "InAppRemoveAds": "com.kappora.potionshop.removeads",
               # No production backend is set up for this game yet: requests to it fail at once without being sent.
-              "RequestUrlProd": "", "RequestUrlDev": "http://127.0.0.1:8787/v", "RequestDevMode": False}
+              "RequestUrlProd": "", "RequestUrlDev": "http://127.0.0.1:8787/v", "RequestDevMode": False,
+              # Unit ids of the desktop test network; a maker's build puts its own here.
+              "AndroidInterstitial": "test-interstitial", "AndroidRewarded": "test-rewarded", "AndroidBanner": "test-banner",
+              "DataPrivacyUrl": "https://www.kappora.com/privacy", "PrivacyOtherNetwork": "Unity Ads",
+              "PrivacyLinks": [{"label": k, "link": v} for k, v in PRIVACY_LINKS]}
     known = fields_of("KPConfig")
     return {"KPConfigData.asset.json": {"type": "KPConfig", "fields": {k: v for k, v in values.items() if k in known}}}
 

@@ -20,6 +20,7 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/Transform.h"
+#include "Engine/Sdk/TestAdNetwork.h"
 #include "Engine/Time/Clock.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/RectTransform.h"
@@ -39,6 +40,7 @@ constexpr int DragFrames = 4;           // frames one aiming drag is spread over
 constexpr float AimTolerance = 0.4f;    // degrees
 constexpr float WaterTarget = 0.6f;     // the middle of the safe band 0.3 .. 0.9
 constexpr int LowStock = 3;
+constexpr int RewardedEvery = 3;        // levels between two rewarded advertisements watched
 
 const Client* CurrentClient() {
     const auto& game = KPBehaviour::GAME;
@@ -90,6 +92,7 @@ void Autoplayer::Go(Phase phase) {
     _phaseFrames = 0;
     _phaseSeconds = 0;
     _reported = false;
+    _rewardTried = false;
 }
 
 void Autoplayer::Down(Engine::Vector2 at) { Engine::Runtime::Current().Service<Engine::PointerInput>().Inject({Engine::PointerEvent::Kind::Down, at, 0}); }
@@ -107,8 +110,28 @@ void Autoplayer::Tap(const Engine::Button& button) {
 
 bool Autoplayer::Shown(const Engine::Button* button) { return button && button->gameObject().activeInHierarchy() && button->interactable(); }
 
+// A full-screen advertisement is on screen: it takes every press, so the player waits for its
+// close button (for a rewarded one, until the reward is earned) and presses it. True while one is.
+bool Autoplayer::HandleAdvertisement() {
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    const Engine::TestAdNetwork* network = runtime ? runtime->FindService<Engine::TestAdNetwork>() : nullptr;
+    if (!network || !network->fullscreenShown()) return false;
+    _phaseFrames = 0;  // waiting on an advertisement is progress
+    const Engine::Button* close = network->closeButton();
+    const bool watched = network->fullscreenFormat() != "rewarded" || network->fullscreenRewardEarned();
+    if (close && watched && _wait == 0) {
+        Engine::Log::Info("autoplay: closed the " + network->fullscreenFormat() + " advertisement");
+        Tap(*close);
+        _wait = 3;
+    } else if (_wait > 0) {
+        --_wait;
+    }
+    return true;
+}
+
 void Autoplayer::OnLateUpdate() {
     if (_phase == Phase::Idle || _phase == Phase::Done) return;
+    if (_dragFrames == 0 && HandleAdvertisement()) return;
     if (++_phaseFrames == 3 * PhaseTimeout)
         Engine::Log::Warning("autoplay: no progress for " + std::to_string(_phaseFrames / 60) + " s in step " +
                              std::to_string(static_cast<int>(_phase)));
@@ -303,11 +326,24 @@ void Autoplayer::Decide() {
         case Phase::WaitComplete: {
             const auto& complete = game->menuComplete;
             if (ObjectShown(game->menuShop)) {
+                // A level paid through the rewarded advertisement: the tripled income was taken.
+                if (!_reported && complete)
+                    Engine::Log::Info("autoplay: took " + std::to_string(complete->incomes()) + " coins for " +
+                                      std::to_string(complete->starsNb()) + " stars and a rewarded advertisement");
                 _shopTaps = 0;
                 Go(Phase::Shop);
                 return;
             }
             if (ObjectShown(complete) && Shown(complete->bNothanks.get())) {
+                // Every third level the player watches a rewarded advertisement for the triple
+                // income; when none is ready the button answers at once and the income is taken.
+                if (!_rewardTried && _levelsPlayed % RewardedEvery == RewardedEvery - 1 && Shown(complete->bRewarded.get())) {
+                    _rewardTried = true;
+                    Engine::Log::Info("autoplay: watches a rewarded advertisement for " + std::to_string(complete->incomes()) + " coins");
+                    Tap(*complete->bRewarded);
+                    _wait = 10;
+                    return;
+                }
                 if (!_reported)
                     Engine::Log::Info("autoplay: took " + std::to_string(complete->incomes()) + " coins for " +
                                       std::to_string(complete->starsNb()) + " stars");

@@ -18,7 +18,8 @@ class Item;
 // The built-in player of --autoplay. It plays through the pointer only, as a person would: drags
 // to turn the view onto the ingredients the customer's wish needs, taps the picker's add button,
 // turns onto the cauldron, taps mix, stirs in circles keeping the water level in the safe band,
-// takes the income, tops up low stocks in the shop and closes it for the next level. It reads the
+// takes the income (every third level by watching a rewarded advertisement), closes the
+// advertisements that appear, tops up low stocks in the shop and closes it for the next level. It reads the
 // game's state to decide, and never calls a game operation.
 class Autoplayer final : public Engine::System {
 public:
@@ -37,6 +38,7 @@ private:
     enum class Phase { Idle, WaitOrder, AimItem, AddItem, AimCauldron, TapMix, WaitMix, Stir, WaitComplete, Shop, LeaveShop, Done };
 
     void Decide();
+    bool HandleAdvertisement();
     void PlanIngredients();
     // Queues a drag that turns the view towards a world point; false when it is close enough.
     bool AimAt(const Engine::Vector3& target);
@@ -67,6 +69,7 @@ private:
     float _stirAngle = 0;
     int _shopTaps = 0;
     bool _reported = false;  // the income of this level was logged
+    bool _rewardTried = false;  // a rewarded advertisement was asked for at this level's end
 };
 
 }  // namespace Kappora

@@ -8,7 +8,9 @@
 #include "Brewing/MenuShop.h"
 #include "Customers/Client.h"
 #include "Customers/ClientHandler.h"
+#include "Engine/Scene/Runtime.h"
 #include "Engine/Time/Clock.h"
+#include "Engine/Sdk/TestAdNetwork.h"
 #include "Framework/CoinModule.h"
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
@@ -105,6 +107,14 @@ Engine::OrderedJson StateDump::Capture() {
     }
     out["menus"] = menus;
     out["selected"] = player && player->lastInteraction() ? Engine::OrderedJson(player->lastInteraction()->gameObject().name()) : nullptr;
+
+    // The advertisement on screen: the full-screen format ("interstitial", "rewarded" or null)
+    // and whether the banner shows.
+    Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
+    const auto* network = runtime ? runtime->FindService<Engine::TestAdNetwork>() : nullptr;
+    const std::string fullscreen = network ? network->fullscreenFormat() : "";
+    out["advertisement"] = {{"fullscreen", fullscreen.empty() ? Engine::OrderedJson(nullptr) : Engine::OrderedJson(fullscreen)},
+                            {"banner", network && network->bannerShown()}};
     return out;
 }
 

@@ -4,7 +4,8 @@
 namespace Kappora {
 
 // A JSON snapshot of the running game for --dump-state: the state machine, progress, coins,
-// stocks, cauldron, customers, visible menus and the player's selection. Reads only.
+// stocks, cauldron, customers, visible menus, the player's selection and the advertisement on
+// screen. Reads only.
 class StateDump {
 public:
     static Engine::OrderedJson Capture();

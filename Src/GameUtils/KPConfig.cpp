@@ -43,7 +43,20 @@ void KPConfig::Reflect(Engine::TypeBuilder<KPConfig>& t) {
         .Field("AndroidBanner", &KPConfig::AndroidBanner)
         .Field("RequestUrlProd", &KPConfig::RequestUrlProd)
         .Field("RequestUrlDev", &KPConfig::RequestUrlDev)
-        .Field("RequestDevMode", &KPConfig::RequestDevMode);
+        .Field("RequestDevMode", &KPConfig::RequestDevMode)
+        .Field("DataPrivacyUrl", &KPConfig::DataPrivacyUrl)
+        .Field("PrivacyLinks", &KPConfig::PrivacyLinks)
+        .Field("PrivacyOtherNetwork", &KPConfig::PrivacyOtherNetwork);
+}
+
+void KPConfig::PrivacyLink::Reflect(Engine::StructBuilder<PrivacyLink>& b) {
+    b.Field("label", &PrivacyLink::label).Field("link", &PrivacyLink::link);
+}
+
+std::string KPConfig::GetPrivacyLink(const std::string& label) const {
+    for (const PrivacyLink& entry : PrivacyLinks)
+        if (entry.label == label) return entry.link;
+    return "";
 }
 
 void KPConfig::Notification::Reflect(Engine::StructBuilder<Notification>& b) {

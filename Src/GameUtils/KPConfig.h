@@ -101,6 +101,20 @@ class KPConfig : public Engine::Asset {
     std::string RequestUrlProd;
     std::string RequestUrlDev = "http://127.0.0.1:8787/v";
     bool RequestDevMode = false;
+    // The maker's privacy-policy page, opened when the consent dialog does not apply.
+    std::string DataPrivacyUrl;
+    // The privacy-policy link of each advertising and measurement partner, by the partner's label.
+    struct PrivacyLink {
+        std::string label;
+        std::string link;
+        static void Reflect(Engine::StructBuilder<PrivacyLink>& b);
+    };
+    std::vector<PrivacyLink> PrivacyLinks;
+    // The label of the further advertising network among the consent dialog's partners.
+    std::string PrivacyOtherNetwork;
+
+    // The link of a partner's privacy policy, "" when none is set.
+    std::string GetPrivacyLink(const std::string& label) const;
 
     // The platform's unique device identifier.
     std::string deviceKey() const;

@@ -97,6 +97,10 @@ TEST(Game, AutoplayedLevelsAreStoredAndARestartContinuesFromThem) {
     ASSERT_EQ(ledger.levels, Levels) << log;
     EXPECT_GT(ledger.income, 0) << "most potions win";
     EXPECT_EQ(log.find("cannot make"), std::string::npos) << "the shop visits keep every wish makeable";
+    // The test network's advertisements came up on the way: an interstitial after a level and a
+    // rewarded one watched for the triple income of the third.
+    EXPECT_NE(log.find("autoplay: closed the interstitial advertisement"), std::string::npos) << log;
+    EXPECT_NE(log.find("stars and a rewarded advertisement"), std::string::npos) << log;
 
     const json prefs = Prefs(data);
     EXPECT_EQ(prefs["LEVEL1"], start["level"].get<int>() + Levels);
@@ -139,6 +143,27 @@ TEST(Game, AScriptedVisitToTheShopAndBackLeavesTheLevelAsItWas) {
         EXPECT_EQ(state["level"], 1);
         EXPECT_EQ(state["coins"], 0);
         EXPECT_EQ(state["customer"]["state"], "Ordering");
+    }
+}
+
+// The shop's rewarded button plays a test advertisement over the game; once watched and closed it
+// pays 3000 coins. The state dump tells what advertisement is on screen.
+TEST(Game, TheShopsRewardedAdvertisementPaysThreeThousandCoinsOnceWatched) {
+    struct Case {
+        const char* script;
+        const char* fullscreen;  // what is on screen at the end, or nullptr
+        int coins;
+    };
+    for (const Case& c : {Case{R"([{"t": 1, "tap": "Shop"}, {"t": 3, "tap": "Rewarded"}])", "rewarded", 0},
+                          Case{R"([{"t": 1, "tap": "Shop"}, {"t": 3, "tap": "Rewarded"}, {"t": 10, "tap": "Close"}])", nullptr, 3000}}) {
+        TempDir data;
+        const auto script = data.path() / "script.json";
+        std::ofstream(script) << c.script;
+        const json state = Play(data, {"--script", script.string(), "--frames", "660"});
+        SCOPED_TRACE(c.script);
+        if (c.fullscreen) EXPECT_EQ(state["advertisement"]["fullscreen"], c.fullscreen) << state.dump(2);
+        else EXPECT_TRUE(state["advertisement"]["fullscreen"].is_null()) << state.dump(2);
+        EXPECT_EQ(state["coins"], c.coins);
     }
 }
 

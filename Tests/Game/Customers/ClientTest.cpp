@@ -1,4 +1,5 @@
 // A customer: stopping on its place, the wish, the hand-over, the reactions and leaving.
+#include <algorithm>
 #include <set>
 
 #include "Brewing/Effect.h"
@@ -80,7 +81,10 @@ TEST_F(ClientTest, NoUnlockedEffectGivesAWarningAndNoWish) {
     Start(R"(["Effects/VitalityLate"])");
     EXPECT_TRUE(served().desiredEffects.empty());
     EXPECT_FALSE(child(served(), "Bubble").activeSelf());
-    EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    // One warning of the customer's; the services of this small scene have no advertisement units
+    // and say so too.
+    const auto& lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return l.level == Engine::LogLevel::Warning && l.text.find("[Client]") != std::string::npos; }), 1);
 }
 
 TEST_F(ClientTest, ASuccessfulPotionIsDrunkAtHalfASecondAndWinsTheLevelAt4_75) {

@@ -1,0 +1,29 @@
+#pragma once
+#include <functional>
+
+#include "Engine/Core/Object.h"
+
+namespace Engine {
+
+class Button;
+class GameObject;
+
+// The test banner: a strip along the bottom of the screen, marked as a test; a press on it is a
+// click on the banner.
+class TestAdBanner {
+public:
+    void Show(std::function<void()> onClick);
+    void Hide();
+    bool shown() const;
+    Button* button() const { return _button.get(); }
+
+    // Height of the strip in canvas units.
+    static constexpr float Height = 170;
+
+private:
+    std::function<void()> _onClick;
+    Ref<GameObject> _canvas;
+    Ref<Button> _button;
+};
+
+}  // namespace Engine

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Engine/Core/Object.h"
+
+namespace Engine {
+
+class Button;
+class GameObject;
+class Text;
+
+// The full-screen test advertisement: a backdrop that takes every press (a press on it is a click
+// on the advertisement), a "TEST AD" badge, the format's title, a countdown and a close button
+// that appears once the minimum time has passed.
+class TestAdScreen {
+public:
+    struct Handlers {
+        std::function<void()> onClick;
+        std::function<void()> onClose;
+    };
+
+    // Puts the overlay on screen for one advertisement of the titled format.
+    void Open(const std::string& title, const Handlers& handlers);
+    void Close();
+    // Writes the countdown line and shows the close button when closable.
+    void Refresh(const std::string& countdown, bool closable);
+
+    bool shown() const;
+    Button* closeButton() const;
+    Button* body() const { return _body.get(); }
+
+private:
+    void Build();
+
+    Handlers _handlers;
+    Ref<GameObject> _canvas;
+    Ref<Button> _body;
+    Ref<Button> _close;
+    Ref<Text> _title;
+    Ref<Text> _countdown;
+};
+
+}  // namespace Engine
