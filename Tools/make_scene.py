@@ -919,7 +919,7 @@ def cross_promo():
         ui("CrossPromoBox", size=(200, 250), comps=[image("Sprites/UI/Button", PURPLE, raycast=True, type="Sliced"),
                                                     comp("Button", "promobutton", pressedScale=0.95)], children=[
             ui("View", pos=(0, 22), size=(180, 180), comps=[comp("RawImage", "promoview", raycastTarget=False)]),
-            label("Name", "", pos=(0, -96), size=(190, 46), font=34, cid="promoname", outline_width=3),
+            label("Name", "", pos=(0, -96), size=(196, 46), font=27, cid="promoname", outline_width=3),
         ]),
     ])
     fields = dict(utilsAds=ref("promoutils"), videoPlayer=ref("promovideo"), view=ref("promoview"), nameGame=ref("promoname"),
