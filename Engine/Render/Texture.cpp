@@ -61,6 +61,11 @@ void Texture::smooth(bool value) {
     _smooth = value;
 }
 
+void Texture::mipmaps(bool value) {
+    if (_mipmaps != value) _dirty = true;
+    _mipmaps = value;
+}
+
 void Texture::ReleaseGpu() const {
     if (_handle && GL::ready() && _generation == GL::generation()) GL::DeleteTextures(1, &_handle);
     _handle = 0;
@@ -73,6 +78,9 @@ GLuint Texture::glHandle() const {
         _dirty = true;
     }
     if (_handle && !_dirty) return _handle;
+    // A picture replaced every few frames goes into a new texture object each time: writing into
+    // the one the previous frame drew with would make a software renderer wait for that frame.
+    if (_handle && !_mipmaps) ReleaseGpu();
     if (!_handle) {
         GL::GenTextures(1, &_handle);
         _generation = GL::generation();
@@ -91,7 +99,10 @@ GLuint Texture::glHandle() const {
     GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (_smooth) {
+    if (_smooth && !_mipmaps) {
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else if (_smooth) {
         GL::GenerateMipmap(GL_TEXTURE_2D);
         GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -37,6 +37,10 @@ class Texture final : public Asset {
     // Linear filtering with mipmaps (default), or nearest for pixel art.
     bool smooth() const { return _smooth; }
     void smooth(bool value);
+    // Whether a smooth texture gets mipmaps (default). Pictures replaced every frame go without:
+    // building mipmaps on the GPU makes a software renderer finish the frame's drawing first.
+    bool mipmaps() const { return _mipmaps; }
+    void mipmaps(bool value);
 
     // The GPU texture, uploaded now if needed (premultiplied); 0 without a context.
     GLuint glHandle() const;
@@ -48,6 +52,7 @@ private:
     int _height = 0;
     std::vector<uint8_t> _pixels;
     bool _smooth = true;
+    bool _mipmaps = true;
     mutable GLuint _handle = 0;
     mutable uint32_t _generation = 0;
     mutable bool _dirty = true;

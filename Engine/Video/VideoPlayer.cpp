@@ -126,6 +126,7 @@ void VideoPlayer::PollPreparing() {
     if (!_texture || _texture->width() != _info.width || _texture->height() != _info.height) {
         _texture = Texture::FromPixels(_info.width, _info.height, std::vector<uint8_t>());
         _texture->name("VideoFrame");
+        _texture->mipmaps(false);  // a new picture every few frames
     }
     _clock = 0;
     if (!ShowNext()) return Refuse(_stream->error());
