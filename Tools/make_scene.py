@@ -917,8 +917,27 @@ def services():
             extra, children = ads_overlay()
         if type_name == "GdprManager":
             extra, children = gdpr_dialog()
+        if type_name == "Ads":
+            kids.append(cross_promo())
+            continue
         kids.append(obj(type_name, comps=[comp(type_name, **extra)], children=children))
     return obj("KPManager", comps=[comp("KPManager", kpConfig="KPConfigData")], children=kids)
+
+
+def cross_promo():
+    """The cross-promotion box: a small button in the top-left corner, over the shop, that plays the promoted game's video
+    with its name below. The box moves its button off screen while hidden."""
+    box = ui("CrossPromo", (0, 1), (124, -255), (200, 250), children=[
+        ui("CrossPromoBox", size=(200, 250), comps=[image("Sprites/UI/Button", PURPLE, raycast=True, type="Sliced"),
+                                                    comp("Button", "promobutton", pressedScale=0.95)], children=[
+            ui("View", pos=(0, 22), size=(180, 180), comps=[comp("RawImage", "promoview", raycastTarget=False)]),
+            label("Name", "", pos=(0, -96), size=(196, 46), font=27, cid="promoname", outline_width=3),
+        ]),
+    ])
+    fields = dict(utilsAds=ref("promoutils"), videoPlayer=ref("promovideo"), view=ref("promoview"), nameGame=ref("promoname"),
+                  button=ref("promobutton"))
+    return obj("Ads", comps=[comp("Ads", **fields), comp("UtilsAds", "promoutils"), comp("VideoPlayer", "promovideo", isLooping=True)],
+               children=[canvas("CrossPromoCanvas", 25, None, [box])])
 
 
 def i18n_label(name, key, **kw):

@@ -135,6 +135,9 @@ GLuint Texture::glHandle() const {
         _dirty = true;
     }
     if (_handle && !_dirty) return _handle;
+    // A picture replaced every few frames goes into a new texture object each time: writing into
+    // the one the previous frame drew with would make a software renderer wait for that frame.
+    if (_handle && !_mipmaps) ReleaseGpu();
     if (!_handle) {
         GL::GenTextures(1, &_handle);
         _generation = GL::generation();

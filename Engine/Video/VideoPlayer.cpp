@@ -1,10 +1,12 @@
 #include "Engine/Video/VideoPlayer.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "Engine/Core/Log.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/Time/Clock.h"
+#include "Engine/Video/VideoDownload.h"
 #include "Engine/Video/VideoStream.h"
 
 namespace Engine {
@@ -25,7 +27,9 @@ void VideoPlayer::url(std::string value) {
 }
 
 void VideoPlayer::Release() {
+    _download.reset();
     _stream.reset();
+    _cacheFile.clear();
     _prepared = false;
     _playing = false;
     _playOnPrepared = false;
@@ -35,19 +39,36 @@ void VideoPlayer::Release() {
 }
 
 void VideoPlayer::Prepare() {
-    if (_stream) return;  // preparing or prepared already
+    if (_stream || _download) return;  // preparing or prepared already
     _error.clear();
     std::string path = _url;
+    if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) {
+        const auto cached = VideoDownload::CachePath(_url);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(cached, ec)) {
+            _cacheFile = cached.string();
+            _stream = std::make_unique<VideoStream>(_cacheFile);
+        } else {
+            _download = std::make_unique<VideoDownload>(_url);
+        }
+        return;
+    }
     if (path.rfind("file://", 0) == 0) path.erase(0, 7);
     if (path.empty()) return Refuse("no video address");
     if (path.find("://") != std::string::npos) return Refuse("unsupported video address");
     _stream = std::make_unique<VideoStream>(path);
 }
 
-void VideoPlayer::Refuse(const std::string& reason) {
+void VideoPlayer::Refuse(std::string reason) {
+    if (!_cacheFile.empty()) {
+        // A refused download is dropped, so that the next Prepare fetches it again.
+        std::error_code ec;
+        _stream.reset();
+        std::filesystem::remove(_cacheFile, ec);
+    }
     Release();
-    _error = reason;
-    Log::Error("[VIDEO] " + (_url.empty() ? std::string("(no url)") : _url) + ": " + reason);
+    _error = std::move(reason);
+    Log::Error("[VIDEO] " + (_url.empty() ? std::string("(no url)") : _url) + ": " + _error);
     _errorReceived.Invoke(_error);
 }
 
@@ -74,6 +95,7 @@ double VideoPlayer::time() const {
 
 void VideoPlayer::OnUpdate() {
     Behaviour::OnUpdate();
+    if (_download) PollDownload();
     if (_stream && !_prepared) PollPreparing();
     if (_playing) Advance();
 }
@@ -81,6 +103,14 @@ void VideoPlayer::OnUpdate() {
 void VideoPlayer::OnDestroy() {
     Behaviour::OnDestroy();
     Release();
+}
+
+void VideoPlayer::PollDownload() {
+    if (!_download->Poll()) return;
+    if (!_download->error().empty()) return Refuse(_download->error());
+    _cacheFile = _download->path().string();
+    _download.reset();
+    _stream = std::make_unique<VideoStream>(_cacheFile);
 }
 
 void VideoPlayer::PollPreparing() {
@@ -96,6 +126,7 @@ void VideoPlayer::PollPreparing() {
     if (!_texture || _texture->width() != _info.width || _texture->height() != _info.height) {
         _texture = Texture::FromPixels(_info.width, _info.height, std::vector<uint8_t>());
         _texture->name("VideoFrame");
+        _texture->mipmaps(false);  // a new picture every few frames
     }
     _clock = 0;
     if (!ShowNext()) return Refuse(_stream->error());

@@ -9,12 +9,14 @@
 namespace Engine {
 
 class Texture;
+class VideoDownload;
 class VideoStream;
 
 // Plays a video in step with game time and exposes its current picture as a texture (for a raw
-// image). Prepare opens the video at url (a local path or file:// link) and checks it off the
+// image). Prepare opens the video at url (a local path, a file:// link, or an http:// or https://
+// address, downloaded first into the video cache of the data directory) and checks it off the
 // main thread; the player reports prepared once the first picture is in the texture, or reports
-// the reason why the video was refused. Play advances the picture with the scaled frame time, so
+// the reason why the video was refused (a refused download is not kept in the cache). Play advances the picture with the scaled frame time, so
 // a frozen game freezes the video; a looping video starts over after its last picture.
 class VideoPlayer : public Behaviour {
     ENGINE_OBJECT(VideoPlayer, Behaviour)
@@ -58,7 +60,8 @@ protected:
 
 private:
     void Release();
-    void Refuse(const std::string& reason);
+    void Refuse(std::string reason);  // by value: it may name a member that Release frees
+    void PollDownload();
     void PollPreparing();
     void Advance();
     bool ShowNext();
@@ -71,7 +74,9 @@ private:
     double _clock = 0;  // seconds played since the start, over every pass
     int _frameIndex = 0;
     VideoInfo _info;
+    std::unique_ptr<VideoDownload> _download;
     std::unique_ptr<VideoStream> _stream;
+    std::string _cacheFile;  // the cached download being checked, "" for a local file
     std::shared_ptr<Texture> _texture;
     VideoFrame _incoming;
     std::string _error;

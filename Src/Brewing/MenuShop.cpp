@@ -8,6 +8,7 @@
 #include "Framework/CoinModule.h"
 #include "Framework/GameAudio.h"
 #include "Framework/Game.h"
+#include "GameUtils/Ads.h"
 #include "GameUtils/AdsManager.h"
 #include "GameUtils/KPManager.h"
 #include "Menus/MenuGame.h"
@@ -50,13 +51,17 @@ void MenuShop::OnRewarded(bool rewarded) {
 
 void MenuShop::Display() {
     AMenu::Display();
+    // The cross-promotion box shows itself over the open shop.
+    if (GameUtils::BaseManager::CROSSPROMO) GameUtils::BaseManager::CROSSPROMO->Show();
     if (_shop) _shop->SetActive(true);
     if (GAME && GAME->menuGame) GAME->menuGame->Hide();
     if (PLAYER) PLAYER->EnterShopPos(0.25f);
 }
 
 void MenuShop::Hide() {
+    const bool wasOpen = gameObject().activeSelf();
     AMenu::Hide();
+    if (wasOpen && GameUtils::BaseManager::CROSSPROMO) GameUtils::BaseManager::CROSSPROMO->Hide();
     if (_shop) _shop->SetActive(false);
     if (GAME && GAME->menuGame) GAME->menuGame->Display();
     if (PLAYER) PLAYER->ResetCharacterTransform(0.0f);
