@@ -98,7 +98,7 @@ Size DeclaredFileSize(const std::filesystem::path& file, const std::string& wher
     const auto declared = svg ? DeclaredSvgSize(head) : DeclaredPngSize(head);
     if (!declared)
         throw std::runtime_error(where + (svg ? ": the SVG picture declares no size (width and height, or a viewBox)"
-                                              : ": cannot be read as a PNG picture: no PNG image header"));
+                                              : ": is not a PNG picture"));
     CheckDeclaredSize(*declared, where);
     return {static_cast<int>(std::ceil(declared->width)), static_cast<int>(std::ceil(declared->height))};
 }
