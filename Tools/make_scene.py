@@ -901,7 +901,8 @@ def services():
     for type_name, extra in (("KPDataManager", {}), ("AdsManager", {}), ("InAppManager", {}), ("SettingManager", {}),
                              ("NoInternetManager", {"canvas": ref("nointernet")}), ("ABTestingManager", {}), ("AnalyticsManager", {}),
                              ("RequestManager", {}), ("GdprManager", {}), ("SoundManager", {}), ("VibrationManager", {}),
-                             ("I18nManager", {}), ("AttributionManager", {}), ("Ads", {})):
+                             ("I18nManager", {}), ("AttributionManager", {}), ("MmpManager", {}), ("FBManager", {}),
+                             ("FirebaseManager", {}), ("PushNotificationManager", {}), ("Ads", {})):
         if not has_type(type_name):
             continue
         children = []
@@ -920,6 +921,15 @@ def services():
         if type_name == "Ads":
             kids.append(cross_promo())
             continue
+        if type_name == "SettingManager" and "bClose" in fields_of("SettingManager"):
+            kids.append(settings_panel())
+            continue
+        if type_name == "MmpManager":
+            # The attribution services wake when advertisements have started.
+            extra = {"adjustManager": {"ref": "adjust", "component": "AdjustManager"},
+                     "tenjinManager": {"ref": "tenjin", "component": "TenjinManager"}}
+            children = [obj("AdjustManager", oid="adjust", comps=[comp("AdjustManager")], active=False),
+                        obj("TenjinManager", oid="tenjin", comps=[comp("TenjinManager")], active=False)]
         kids.append(obj(type_name, comps=[comp(type_name, **extra)], children=children))
     return obj("KPManager", comps=[comp("KPManager", kpConfig="KPConfigData")], children=kids)
 
@@ -938,6 +948,39 @@ def cross_promo():
                   button=ref("promobutton"))
     return obj("Ads", comps=[comp("Ads", **fields), comp("UtilsAds", "promoutils"), comp("VideoPlayer", "promovideo", isLooping=True)],
                children=[canvas("CrossPromoCanvas", 25, None, [box])])
+
+
+def settings_panel():
+    """The settings panel: the switches and the language flag in one group, data privacy, and the version label."""
+    def text_button(name, key, pos, bid, color="#ffffff", active=True):
+        node = button(name, (0.5, 0.5), pos, (760, 150), color, bid=bid, active=active)
+        node["children"] = [i18n_label("Label", key, pos=(0, 8), size=(700, 120), font=64, color=TEXT_DARK, outline=None)]
+        return node
+    switches = ui("Switches", pos=(0, 170), size=(800, 640), oid="settingsswitches", children=[
+        text_button("Sound", "SETTINGS_SOUND", (0, 240), "bsettingssound"),
+        text_button("Music", "SETTINGS_MUSIC", (0, 70), "bsettingsmusic"),
+        text_button("Vibration", "SETTINGS_VIBRATION", (0, -100), "bsettingsvibration"),
+        i18n_label("LanguageLabel", "SETTINGS_LANGUAGE", pos=(-120, -260), size=(480, 120), font=60, color=TEXT_DARK, outline=None),
+        obj("Language", comps=[rect((0.5, 0.5), (250, -260), (210, 140)), image("Sprites/I18n/EN", "#ffffff", raycast=True),
+                               comp("Button", "bsettingslang", pressedScale=0.92)])])
+    version = obj("Version", comps=[rect((0.5, 0.5), (0, -560), (760, 90)), image(None, "#ffffff00", raycast=True),
+                                    comp("Button", "bsettingsversion")],
+                  children=[label("Text", "v", size=(760, 90), font=40, color=TEXT_DARK, outline=None, cid="tsettingsversion")])
+    board = panel("Board", size=(940, 1400), oid="settingsboard", children=[
+        i18n_label("Title", "SETTINGS_TITLE", pos=(0, 580), size=(700, 140), font=84, color=TEXT_DARK, outline=None),
+        button("Close", (0.5, 0.5), (380, 600), (140, 140), RED, icon="Sprites/UI/Cross", bid="bsettingsclose"),
+        switches,
+        text_button("Restore", "SETTINGS_RESTORE", (0, -260), "bsettingsrestore", BLUE, active=False),
+        text_button("Privacy", "SETTINGS_PRIVACY", (0, -400), "bsettingsprivacy", BLUE),
+        version])
+    fields = dict(bClose=ref("bsettingsclose"), bRestorePurchase=ref("bsettingsrestore"), bDataPrivacy=ref("bsettingsprivacy"),
+                  bSoundEffect=ref("bsettingssound"), bSoundMusic=ref("bsettingsmusic"), bVibration=ref("bsettingsvibration"),
+                  panelBts=ref("settingsswitches"), content=ref("settingsboard"), bLang=ref("bsettingslang"),
+                  tVersion=ref("tsettingsversion"), bVersion=ref("bsettingsversion"))
+    known = fields_of("SettingManager")
+    fields = {k: v for k, v in fields.items() if k in known}
+    # The panel's object starts hidden; the menus' gear buttons show it.
+    return canvas("SettingManager", 85, [comp("SettingManager", **fields)], [dim(alpha="c0"), board], active=False)
 
 
 def i18n_label(name, key, **kw):
@@ -1153,7 +1196,11 @@ def config_asset():
               # Unit ids of the desktop test network; a maker's build puts its own here.
               "AndroidInterstitial": "test-interstitial", "AndroidRewarded": "test-rewarded", "AndroidBanner": "test-banner",
               "DataPrivacyUrl": "https://www.kappora.com/privacy", "PrivacyOtherNetwork": "Unity Ads",
-              "PrivacyLinks": [{"label": k, "link": v} for k, v in PRIVACY_LINKS]}
+              "PrivacyLinks": [{"label": k, "link": v} for k, v in PRIVACY_LINKS],
+              # No attribution accounts yet: the first SDK stays off; the desktop's second one answers an organic install.
+              "MmpAdjust": False, "MmpTenjin": True, "TenjinApiKey": "",
+              "TenjinDeeplinkAnswer": [{"key": "ad_network", "value": "organic"}, {"key": "clicked_tenjin_link", "value": "false"},
+                                       {"key": "is_first_session", "value": "true"}]}
     known = fields_of("KPConfig")
     return {"KPConfigData.asset.json": {"type": "KPConfig", "fields": {k: v for k, v in values.items() if k in known}}}
 

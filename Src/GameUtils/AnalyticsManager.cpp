@@ -12,6 +12,7 @@
 #include "GameUtils/AdsManager.h"
 #include "GameUtils/KPConfig.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/MmpManager.h"
 #include "GameUtils/RequestManager.h"
 
 namespace Kappora::GameUtils {
@@ -68,7 +69,9 @@ SessionData& AnalyticsManager::GetSession() {
         _sessionPlaytime = GameTime();
         _appData.session->key = Engine::NewGuid();
     }
-    // The attribution record joins here once an attribution service exists; until then it is null.
+    // The install's attribution record, as far as the attribution SDK has answered.
+    const Engine::Ref<MmpManager> mmps = KPMANAGER ? KPMANAGER->mmpManager() : Engine::Ref<MmpManager>();
+    if (mmps && mmps->tenjinManager) _appData.session->tenjin = mmps->tenjinManager->tenjinData;
     return *_appData.session;
 }
 

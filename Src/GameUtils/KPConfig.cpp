@@ -33,6 +33,8 @@ void KPConfig::Reflect(Engine::TypeBuilder<KPConfig>& t) {
         .Field("MmpAdjust", &KPConfig::MmpAdjust)
         .Field("MmpAdjustAppToken", &KPConfig::MmpAdjustAppToken)
         .Field("MmpTenjin", &KPConfig::MmpTenjin)
+        .Field("TenjinApiKey", &KPConfig::TenjinApiKey)
+        .Field("TenjinDeeplinkAnswer", &KPConfig::TenjinDeeplinkAnswer)
         .Field("AdMobAndroidAppId", &KPConfig::AdMobAndroidAppId)
         .Field("AdMobIosAppId", &KPConfig::AdMobIosAppId)
         .Field("IosInterstitial", &KPConfig::IosInterstitial)
@@ -69,6 +71,9 @@ void KPConfig::Notification::Reflect(Engine::StructBuilder<Notification>& b) {
         .Field("optionSound", &Notification::optionSound)
         .Field("optionBadge", &Notification::optionBadge)
         .Field("numberBadge", &Notification::numberBadge);
+}
+void KPConfig::DeeplinkEntry::Reflect(Engine::StructBuilder<DeeplinkEntry>& b) {
+    b.Field("key", &DeeplinkEntry::key).Field("value", &DeeplinkEntry::value);
 }
 void KPConfig::ApplovinAdUnitsOsData::Reflect(Engine::StructBuilder<ApplovinAdUnitsOsData>& b) {
     b.Field("interstitial", &ApplovinAdUnitsOsData::interstitial)

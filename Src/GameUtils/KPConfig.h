@@ -62,6 +62,11 @@ class KPConfig : public Engine::Asset {
         MmpsData mmps;
         static void Reflect(Engine::StructBuilder<InfosData>& b);
     };
+    // One fact of the attribution SDK's deferred deep-link answer.
+    struct DeeplinkEntry {
+        std::string key, value;
+        static void Reflect(Engine::StructBuilder<DeeplinkEntry>& b);
+    };
     struct DataData {
         InfosData data;
         static void Reflect(Engine::StructBuilder<DataData>& b);
@@ -91,6 +96,10 @@ class KPConfig : public Engine::Asset {
     bool MmpAdjust = true;
     std::string MmpAdjustAppToken;
     bool MmpTenjin = true;
+    // The second attribution SDK's API key (32 upper-case letters and digits). A secret: never logged.
+    std::string TenjinApiKey;
+    // What the desktop's attribution SDK answers for the install's deferred deep link.
+    std::vector<DeeplinkEntry> TenjinDeeplinkAnswer;
     std::string AdMobAndroidAppId;
     std::string AdMobIosAppId;
     std::string IosInterstitial, IosRewarded, IosBanner;
