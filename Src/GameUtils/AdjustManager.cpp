@@ -1,6 +1,7 @@
 #include "GameUtils/AdjustManager.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Scene/GameObject.h"
 #include "Engine/Sdk/AdjustSdk.h"
 #include "GameUtils/KPManager.h"
 

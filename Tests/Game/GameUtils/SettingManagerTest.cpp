@@ -90,7 +90,8 @@ TEST_F(SettingManagerTest, TheSwitchGroupShowsOnlyWhatTheSettingsAndLanguagesAll
     for (const Case& c : cases) {
         Languages(c.languages == 2 ? std::vector<std::string>{"EN", "FR"} : std::vector<std::string>{"EN"});
         Open(c.sound, c.music, c.vibration);
-        const std::string what = std::to_string(c.sound) + c.music + c.vibration + " " + std::to_string(c.languages);
+        const std::string what = std::to_string(c.sound) + std::to_string(c.music) + std::to_string(c.vibration) + " " +
+                                 std::to_string(c.languages);
         EXPECT_EQ(Shown(panel().bSoundEffect), c.sound) << what;
         EXPECT_EQ(Shown(panel().bSoundMusic), c.music) << what;
         EXPECT_EQ(Shown(panel().bVibration), c.vibration) << what;
