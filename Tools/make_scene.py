@@ -902,7 +902,7 @@ def services():
                              ("NoInternetManager", {"canvas": ref("nointernet")}), ("ABTestingManager", {}), ("AnalyticsManager", {}),
                              ("RequestManager", {}), ("GdprManager", {}), ("SoundManager", {}), ("VibrationManager", {}),
                              ("I18nManager", {}), ("AttributionManager", {}), ("MmpManager", {}), ("FBManager", {}),
-                             ("FirebaseManager", {}), ("PushNotificationManager", {}), ("Ads", {})):
+                             ("FirebaseManager", {}), ("PushNotificationManager", {}), ("RateManager", {}), ("Ads", {})):
         if not has_type(type_name):
             continue
         children = []
@@ -1198,7 +1198,8 @@ def config_asset():
               "DataPrivacyUrl": "https://www.kappora.com/privacy", "PrivacyOtherNetwork": "Unity Ads",
               "PrivacyLinks": [{"label": k, "link": v} for k, v in PRIVACY_LINKS],
               # No attribution accounts yet: the first SDK stays off; the desktop's second one answers an organic install.
-              "MmpAdjust": False, "MmpTenjin": True, "TenjinApiKey": "",
+              # Keys and tokens are never here: they come from the build's secrets (environment or Secrets/).
+              "MmpAdjust": False, "MmpTenjin": True,
               "TenjinDeeplinkAnswer": [{"key": "ad_network", "value": "organic"}, {"key": "clicked_tenjin_link", "value": "false"},
                                        {"key": "is_first_session", "value": "true"}]}
     known = fields_of("KPConfig")

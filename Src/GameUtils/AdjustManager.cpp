@@ -1,9 +1,11 @@
 #include "GameUtils/AdjustManager.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Resources.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Sdk/AdjustSdk.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/KPSecrets.h"
 
 namespace Kappora::GameUtils {
 
@@ -11,7 +13,8 @@ ENGINE_REGISTER(AdjustManager)
 void AdjustManager::Reflect(Engine::TypeBuilder<AdjustManager>& t) { t.Field("adjust", &AdjustManager::adjust); }
 
 void AdjustManager::Init() {
-    const std::string token = KPMANAGER && KPMANAGER->kpConfig ? KPMANAGER->kpConfig->MmpAdjustAppToken : "";
+    const std::string token = KPSecrets::AdjustAppToken(Engine::Resources::Current().root(),
+                                                        KPMANAGER && KPMANAGER->kpConfig ? KPMANAGER->kpConfig->MmpAdjustAppToken : "");
     if (token.empty()) {
         Engine::Log::Warning("[ADJUST] you active adjust but you forget the AppToken");
         return;

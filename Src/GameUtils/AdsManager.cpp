@@ -15,6 +15,8 @@
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/KPSecrets.h"
+#include "GameUtils/MmpManager.h"
+#include "GameUtils/RateManager.h"
 #include "GameUtils/SoundManager.h"
 
 namespace Kappora::GameUtils {
@@ -92,7 +94,7 @@ void AdsManager::OnStart() {
 
 void AdsManager::OnSdkInitializedEvent(const Engine::AdSdkConfiguration& configuration) {
     _sdkConfiguration = configuration;
-    // The attribution SDKs start here once the attribution service exists (mmpManager.Init()).
+    if (KPMANAGER && KPMANAGER->mmpManager()) KPMANAGER->mmpManager()->Init();
     if (configuration.consentDialogState == Engine::AdSdkConfiguration::ConsentDialogState::Applies) _hasDataPrivacy = true;
     InitConsent();
     InitAds();
@@ -199,7 +201,7 @@ bool AdsManager::IsInterstitial(bool force) const {
     if (!IsAdsShow()) return false;
     if (!_isEnableInterstitial) return false;
     if (!(_delayInterstitial <= 0 || force)) return false;
-    // The rate popup joins this test once it exists (rateManager.IsShow()).
+    if (KPMANAGER && KPMANAGER->rateManager() && KPMANAGER->rateManager()->IsShow()) return false;
     return Sdk().IsInterstitialReady(GetInterstitialKey());
 }
 

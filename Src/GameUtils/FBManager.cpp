@@ -1,9 +1,11 @@
 #include "GameUtils/FBManager.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Resources.h"
 #include "Engine/Sdk/SocialSdk.h"
 #include "Engine/Time/Clock.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/KPSecrets.h"
 
 namespace Kappora::GameUtils {
 
@@ -12,7 +14,9 @@ void FBManager::Reflect(Engine::TypeBuilder<FBManager>&) {}
 
 void FBManager::OnCreate() {
     BaseManager::OnCreate();
-    const bool hasAppId = KPMANAGER && KPMANAGER->kpConfig && !KPMANAGER->kpConfig->FbAppId.empty();
+    const bool hasAppId = !KPSecrets::FbAppId(Engine::Resources::Current().root(),
+                                              KPMANAGER && KPMANAGER->kpConfig ? KPMANAGER->kpConfig->FbAppId : "")
+                               .empty();
     if (!hasAppId) {
         KPConfig::LogWarning("[Facebook] not init");
         return;

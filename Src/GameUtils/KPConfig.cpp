@@ -33,7 +33,6 @@ void KPConfig::Reflect(Engine::TypeBuilder<KPConfig>& t) {
         .Field("MmpAdjust", &KPConfig::MmpAdjust)
         .Field("MmpAdjustAppToken", &KPConfig::MmpAdjustAppToken)
         .Field("MmpTenjin", &KPConfig::MmpTenjin)
-        .Field("TenjinApiKey", &KPConfig::TenjinApiKey)
         .Field("TenjinDeeplinkAnswer", &KPConfig::TenjinDeeplinkAnswer)
         .Field("AdMobAndroidAppId", &KPConfig::AdMobAndroidAppId)
         .Field("AdMobIosAppId", &KPConfig::AdMobIosAppId)

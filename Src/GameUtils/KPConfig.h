@@ -96,8 +96,6 @@ class KPConfig : public Engine::Asset {
     bool MmpAdjust = true;
     std::string MmpAdjustAppToken;
     bool MmpTenjin = true;
-    // The second attribution SDK's API key (32 upper-case letters and digits). A secret: never logged.
-    std::string TenjinApiKey;
     // What the desktop's attribution SDK answers for the install's deferred deep link.
     std::vector<DeeplinkEntry> TenjinDeeplinkAnswer;
     std::string AdMobAndroidAppId;

@@ -1,5 +1,6 @@
 #include "GameUtils/KPSecrets.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +25,18 @@ std::string Checked(const std::string& key, const std::string& source) {
 }
 }  // namespace
 
+std::string KPSecrets::Read(const Source& source, const std::filesystem::path& resourcesRoot, std::string* from) {
+    if (const char* fromEnvironment = std::getenv(source.variable.c_str()); fromEnvironment && *fromEnvironment) {
+        if (from) *from = "the environment variable " + source.variable;
+        return Trimmed(fromEnvironment);
+    }
+    std::ifstream file(resourcesRoot / source.file);
+    std::string line;
+    if (!file || !std::getline(file, line)) return "";
+    if (from) *from = "the file " + source.file;
+    return Trimmed(line);
+}
+
 bool KPSecrets::IsSdkKeyShape(const std::string& key) {
     if (key.size() != 86) return false;
     for (const char c : key)
@@ -32,12 +45,35 @@ bool KPSecrets::IsSdkKeyShape(const std::string& key) {
 }
 
 std::string KPSecrets::SdkKey(const std::filesystem::path& resourcesRoot) {
-    if (const char* fromEnvironment = std::getenv(SDK_KEY_VARIABLE.c_str()); fromEnvironment && *fromEnvironment)
-        return Checked(Trimmed(fromEnvironment), "the environment variable " + SDK_KEY_VARIABLE);
-    std::ifstream file(resourcesRoot / SDK_KEY_FILE);
-    std::string line;
-    if (!file || !std::getline(file, line)) return "";
-    return Checked(Trimmed(line), "the file " + SDK_KEY_FILE);
+    std::string from;
+    const std::string key = Read({SDK_KEY_VARIABLE, SDK_KEY_FILE}, resourcesRoot, &from);
+    return Checked(key, from);
+}
+
+bool KPSecrets::IsTenjinKeyShape(const std::string& key) {
+    return key.size() == 32 &&
+           std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isupper(c) || std::isdigit(c); });
+}
+
+std::string KPSecrets::TenjinApiKey(const std::filesystem::path& resourcesRoot) {
+    std::string from;
+    const std::string key = Read(TENJIN_API_KEY, resourcesRoot, &from);
+    if (key.empty())
+        KPConfig::LogWarning("[TENJIN] no API key: set " + TENJIN_API_KEY.variable + " or write " + TENJIN_API_KEY.file);
+    else if (!IsTenjinKeyShape(key))
+        KPConfig::LogWarning("[TENJIN] the API key from " + from + " is not 32 upper-case letters and digits (" +
+                             std::to_string(key.size()) + " characters given)");
+    return key;
+}
+
+std::string KPSecrets::AdjustAppToken(const std::filesystem::path& resourcesRoot, const std::string& fromSettings) {
+    const std::string token = Read(ADJUST_APP_TOKEN, resourcesRoot);
+    return token.empty() ? fromSettings : token;
+}
+
+std::string KPSecrets::FbAppId(const std::filesystem::path& resourcesRoot, const std::string& fromSettings) {
+    const std::string id = Read(FB_APP_ID, resourcesRoot);
+    return id.empty() ? fromSettings : id;
 }
 
 }  // namespace Kappora::GameUtils

@@ -54,16 +54,6 @@ T* Service(const Engine::Ref<T>& (KPManager::*slot)() const) {
     return BaseManager::KPMANAGER ? ((*BaseManager::KPMANAGER).*slot)().get() : nullptr;
 }
 
-// The advertisement manager's privacy page and mediation debugger, as far as its SDK offers them.
-template <class Ads>
-void DisplayGdpr(Ads& ads) {
-    if constexpr (requires { ads.DisplayGDPR(); }) ads.DisplayGDPR();
-}
-template <class Ads>
-void ShowMediationDebugger(Ads& ads) {
-    if constexpr (requires { ads.ShowMediationDebugger(); }) ads.ShowMediationDebugger();
-}
-
 }  // namespace
 
 std::string SettingManager::VersionText(const std::string& appVersion, const std::string& sample) {
@@ -112,7 +102,7 @@ void SettingManager::OnStart() {
         });
     if (bDataPrivacy)
         bDataPrivacy->onClick.AddListener([] {
-            if (auto* ads = Service(&KPManager::adsManager)) DisplayGdpr(*ads);
+            if (auto* ads = Service(&KPManager::adsManager)) ads->DisplayGDPR();
         });
     if (bSoundEffect)
         bSoundEffect->onClick.AddListener([this] {
@@ -147,7 +137,7 @@ void SettingManager::UpdateIHM() {
 void SettingManager::OnVersionClick() {
     const float now = Engine::Time::time();
     if (now - _versionLastClick < DOUBLE_TAP)
-        if (auto* ads = Service(&KPManager::adsManager)) ShowMediationDebugger(*ads);
+        if (auto* ads = Service(&KPManager::adsManager)) ads->ShowMediationDebugger();
     _versionLastClick = now;
 }
 

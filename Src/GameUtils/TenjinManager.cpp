@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Engine/Core/Log.h"
+#include "Engine/Data/Resources.h"
 #include "Engine/Sdk/DesktopTenjin.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/KPSecrets.h"
 
 namespace Kappora::GameUtils {
 
@@ -15,10 +16,6 @@ void TenjinManager::Reflect(Engine::TypeBuilder<TenjinManager>&) {}
 std::string TenjinManager::API_KEY;
 
 namespace {
-
-bool LooksLikeKey(const std::string& key) {
-    return key.size() == 32 && std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isupper(c) || std::isdigit(c); });
-}
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -37,9 +34,8 @@ void TenjinManager::sdkFactory(SdkFactory factory) { Factory() = std::move(facto
 void TenjinManager::Init() {
     if (_tenjin) return;
     const std::shared_ptr<KPConfig> config = KPMANAGER ? KPMANAGER->kpConfig : nullptr;
-    API_KEY = config ? config->TenjinApiKey : "";
-    // The key is started with whatever it is; a malformed one is only pointed out, never shown.
-    if (!LooksLikeKey(API_KEY)) Engine::Log::Warning("[TENJIN] the API key setting is not 32 upper-case letters and digits");
+    // The key is started with whatever it is; a missing or malformed one is only pointed out, never shown.
+    API_KEY = KPSecrets::TenjinApiKey(Engine::Resources::Current().root());
     if (const SdkFactory& factory = Factory()) {
         _tenjin = factory(API_KEY);
     } else {

@@ -16,7 +16,7 @@ class TenjinManager : public MmpBaseManager {
 
     using SdkFactory = std::function<std::unique_ptr<Engine::TenjinSdk>(const std::string& apiKey)>;
 
-    // The API key, from the settings asset when the SDK first starts. Never logged.
+    // The API key, from the build's secrets (KPSecrets) when the SDK first starts. Never logged.
     static std::string API_KEY;
 
     TenjinData tenjinData;

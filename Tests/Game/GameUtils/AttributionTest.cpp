@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Time/Clock.h"
 #include "GameUtils/FBManager.h"
+#include "GameUtils/KPSecrets.h"
 #include "GameUtils/MmpManager.h"
 #include "ServicesFixture.h"
 
@@ -31,6 +33,12 @@ const char* kAttributionScene = R"({"objects": [
 
 const std::string kKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
 
+// The build's API key secret for the length of a test.
+struct TenjinKey {
+    TenjinKey() { ::setenv(GameUtils::KPSecrets::TENJIN_API_KEY.variable.c_str(), kKey.c_str(), 1); }
+    ~TenjinKey() { ::unsetenv(GameUtils::KPSecrets::TENJIN_API_KEY.variable.c_str()); }
+};
+
 class AttributionSceneTest : public Testing::ServicesFixture {
 protected:
     AttributionSceneTest() {
@@ -50,7 +58,6 @@ protected:
         config->MmpTenjin = tenjinOn;
         config->MmpAdjustAppToken = token;
         config->FbAppId = fbAppId;
-        config->TenjinApiKey = kKey;
         config->TenjinDeeplinkAnswer = {{"ad_network", "organic"}, {"clicked_tenjin_link", "True"}};
         runtime = std::make_unique<Engine::Runtime>();
         auto roots = Engine::SceneFile::ParseScene("attribution.scene.json", kAttributionScene);
@@ -62,6 +69,7 @@ protected:
     GameUtils::TenjinManager& tenjin() { return *mmp().tenjinManager; }
     Engine::DesktopTenjin* tenjinSdk() { return dynamic_cast<Engine::DesktopTenjin*>(tenjin().sdk()); }
 
+    TenjinKey key;
     Engine::DesktopAdjust adjust;
     Engine::DesktopSocial social;
 };
@@ -186,7 +194,7 @@ const char* kAnalyticsScene = R"({"objects": [
 class AttributionReportTest : public Testing::BackendFixture {};
 
 TEST_F(AttributionReportTest, TheSessionReportCarriesTheAnsweredAttributionRecord) {
-    config->TenjinApiKey = kKey;
+    TenjinKey key;
     config->TenjinDeeplinkAnswer = {{"ad_network", "organic"}, {"campaign_name", "winter"}, {"is_first_session", "true"}};
     Load(kAnalyticsScene);
     Frames(2);

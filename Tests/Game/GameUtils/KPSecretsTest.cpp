@@ -67,5 +67,37 @@ TEST_F(KPSecretsSourceTest, AKeyOfTheWrongShapeIsRefusedWithAWarningThatDoesNotP
     }
 }
 
+// The attribution and social identifiers: the build's secrets come before the settings asset, the
+// API key is the secrets' only, and a malformed key is used but pointed out without its value.
+TEST_F(KPSecretsSourceTest, AttributionAndSocialIdentifiersComeFromTheSecretsBeforeTheSettings) {
+    for (const auto* source : {&KPSecrets::TENJIN_API_KEY, &KPSecrets::ADJUST_APP_TOKEN, &KPSecrets::FB_APP_ID})
+        ::unsetenv(source->variable.c_str());
+    EXPECT_EQ(KPSecrets::AdjustAppToken(root, "fromAsset"), "fromAsset");
+    EXPECT_EQ(KPSecrets::FbAppId(root, ""), "");
+    std::ofstream(root / KPSecrets::ADJUST_APP_TOKEN.file) << "  tokenFile \n";
+    std::ofstream(root / KPSecrets::FB_APP_ID.file) << "4242\n";
+    EXPECT_EQ(KPSecrets::AdjustAppToken(root, "fromAsset"), "tokenFile");
+    EXPECT_EQ(KPSecrets::FbAppId(root, "1"), "4242");
+    ::setenv(KPSecrets::FB_APP_ID.variable.c_str(), "777", 1);
+    EXPECT_EQ(KPSecrets::FbAppId(root, "1"), "777");
+    ::unsetenv(KPSecrets::FB_APP_ID.variable.c_str());
+
+    {
+        Engine::LogCapture log;
+        EXPECT_EQ(KPSecrets::TenjinApiKey(root), "");
+        EXPECT_TRUE(log.Contains(KPSecrets::TENJIN_API_KEY.variable)) << "a missing key says where one goes";
+    }
+    const std::string good = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", bad = "lowercase-secret-value";
+    std::ofstream(root / KPSecrets::TENJIN_API_KEY.file) << good;
+    EXPECT_EQ(KPSecrets::TenjinApiKey(root), good);
+    ::setenv(KPSecrets::TENJIN_API_KEY.variable.c_str(), bad.c_str(), 1);
+    Engine::LogCapture log;
+    EXPECT_EQ(KPSecrets::TenjinApiKey(root), bad) << "the SDK is started with the key it is given";
+    ASSERT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
+    EXPECT_NE(log.lines().front().text.find(KPSecrets::TENJIN_API_KEY.variable), std::string::npos);
+    EXPECT_EQ(log.lines().front().text.find("secret"), std::string::npos) << "the key is never logged";
+    ::unsetenv(KPSecrets::TENJIN_API_KEY.variable.c_str());
+}
+
 }  // namespace
 }  // namespace Kappora::GameUtils
