@@ -44,9 +44,14 @@ inline std::string Ref(const std::string& id, const std::string& component = "")
     return component.empty() ? R"({"ref": ")" + id + R"("})" : R"({"ref": ")" + id + R"(", "component": ")" + component + R"("})";
 }
 
-inline std::string AdsScene() {
+// extra: more services, each a JSON object followed by a comma.
+inline std::string AdsScene(const std::string& extra = "") {
     return R"({"objects": [{"name": "Services", "components": [{"type": "KPManager", "fields": {"kpConfig": "KPConfigData"}}], "children": [
   {"name": "Data", "components": [{"type": "KPDataManager"}]},
+  {"name": "Rate", "components": [{"type": "RateManager"}]},
+  {"name": "Mmp", "components": [{"type": "MmpManager", "fields": {"tenjinManager": {"ref": "tenjin", "component": "TenjinManager"}}}],
+   "children": [{"name": "Tenjin", "id": "tenjin", "active": false, "components": [{"type": "TenjinManager"}]}]},
+  )" + extra + R"(
   {"name": "InApp", "components": [{"type": "InAppManager"}]},
   {"name": "Sound", "components": [{"type": "SoundManager"}]},
   {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]},
@@ -74,7 +79,7 @@ inline std::string AdsScene() {
 class AdsFixture : public GameFixture {
 protected:
     // A settings asset with the test network's unit ids unless `config` (JSON fields) says otherwise.
-    void Start(const std::string& config = "") {
+    void Start(const std::string& config = "", const std::string& extraServices = "") {
         std::ofstream(maps.root() / "KPConfigData.asset.json")
             << R"({"type": "KPConfig", "fields": {"InterstitialInterval": 20, "BannerDisplayOnInit": false, "SoundMusic": true,
                 "AndroidInterstitial": "i", "AndroidRewarded": "r", "AndroidBanner": "b", "InAppRemoveAds": "noads",
@@ -85,7 +90,7 @@ protected:
         std::ofstream(maps.root() / "Sounds" / "Musics" / "Theme.wav", std::ios::binary) << SilentWav(2.0);
         Engine::AudioSystem::UseSilentBackend(true);
         network().settings(settings);
-        Load(AdsScene().c_str());
+        Load(AdsScene(extraServices).c_str());
     }
     // Up to the SDK's start-up and the first loads.
     void Ready(double dt = 1.0 / 60) { Seconds(settings->startupDelay + settings->loadDelay + 0.1, dt); }
