@@ -50,6 +50,7 @@ protected:
     SettingManagerTest() {
         Engine::Haptics::Current(&haptics);
         Write("Sounds/Musics/Theme.wav", Testing::SilentWav(2.0));
+        Write("Sounds/Effects/Pop.wav", Testing::SilentWav(0.5));
     }
     ~SettingManagerTest() override {
         runtime.reset();
@@ -126,10 +127,20 @@ TEST_F(SettingManagerTest, SwitchesFlipThePlayersStateAndTheirColours) {
     EXPECT_TRUE(music->isPlaying()) << "and music on resumes it";
     EXPECT_EQ(Colour(panel().bSoundMusic), SettingManager::COLOR_ON);
 
+    auto& sound = *services().soundManager();
+    auto heard = [&](const std::string& key) {
+        sound.PlayEffect("Pop", 1.0f, key);
+        auto source = sound.EffectSource("Pop" + key);
+        return source && source->isPlaying();
+    };
+    EXPECT_TRUE(heard("before"));
     panel().bSoundEffect->Click();
     EXPECT_FALSE(data().GetSoundEffect());
-    EXPECT_FALSE(services().soundManager()->EffectsAllowed());
+    EXPECT_FALSE(heard("off")) << "effects off: nothing is heard";
     EXPECT_EQ(Colour(panel().bSoundEffect), SettingManager::COLOR_OFF);
+    panel().bSoundEffect->Click();
+    EXPECT_TRUE(heard("on"));
+    EXPECT_EQ(Colour(panel().bSoundEffect), SettingManager::COLOR_ON);
 
     panel().bVibration->Click();  // now off: nothing felt
     EXPECT_TRUE(haptics.played().empty());
