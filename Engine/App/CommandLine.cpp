@@ -65,6 +65,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
             options.headless = true;
         } else if (name == "--print-prefs") {
             options.printPrefs = true;
+        } else if (name == "--ads-debugger") {
+            options.adsDebugger = true;
         } else if (name == "--data-dir") {
             if (!takeValue() || value.empty()) return needs("a directory");
             options.dataDirectory = value;
@@ -112,7 +114,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
         } else {
             return fail("unknown argument " + arg);
         }
-        if (hasInlineValue && (name == "--help" || name == "-h" || name == "--headless" || name == "--print-prefs"))
+        if (hasInlineValue && (name == "--help" || name == "-h" || name == "--headless" || name == "--print-prefs" ||
+                               name == "--ads-debugger"))
             return fail(name + " takes no value");
     }
     return options;
@@ -122,7 +125,7 @@ std::string UsageText(const std::string& program) {
     return "usage: " + program +
            " [--data-dir DIR] [--size WxH] [--seed N] [--headless] [--fixed-dt S] [--frames N]\n"
            "       [--script FILE] [--autoplay LEVELS] [--screenshot FILE] [--dump-state FILE] [--print-prefs]\n"
-           "       [--backend URL] [--advertising-id ID] [--import-settings FILE]\n"
+           "       [--backend URL] [--advertising-id ID] [--import-settings FILE] [--ads-debugger]\n"
            "  --data-dir DIR      where the saved game lives (default $XDG_DATA_HOME/potionshop)\n"
            "  --size WxH          window or virtual screen size in pixels (default 468x1012)\n"
            "  --seed N            seed of the random generator, for repeatable runs\n"
@@ -136,7 +139,8 @@ std::string UsageText(const std::string& program) {
            "  --print-prefs       print every stored entry as one JSON object and exit\n"
            "  --backend URL       send backend requests to this base instead of the settings' (http://127.0.0.1:8787/v)\n"
            "  --advertising-id ID the advertising identifier the device reports (a desktop has none)\n"
-           "  --import-settings FILE  fetch the game's settings from the production backend into FILE, then exit\n";
+           "  --import-settings FILE  fetch the game's settings from the production backend into FILE, then exit\n"
+           "  --ads-debugger      open the advertisement network's mediation debugger over the game\n";
 }
 
 }  // namespace Engine

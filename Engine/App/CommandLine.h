@@ -24,6 +24,7 @@ struct Options {
     std::string backend;         // replaces the backend base URLs for this run ("http://host:port/v")
     std::string advertisingId;   // the advertising identifier the device answers with
     std::string importSettings;  // the settings asset file to update from the backend, then exit
+    bool adsDebugger = false;    // open the advertisement SDK's mediation debugger once the game runs
     bool help = false;
 };
 

@@ -25,6 +25,7 @@
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
+#include "Engine/Sdk/AdMediation.h"
 
 namespace Engine {
 namespace {
@@ -191,6 +192,7 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
             return 1;
         }
     }
+    if (options.adsDebugger) AdMediation::Current().ShowMediationDebugger();
     if (options.autoplayLevels) hooks.startAutoplay(*options.autoplayLevels);
     std::optional<ScriptDriver> driver;
     if (script) driver.emplace(std::move(*script), hooks);

@@ -108,13 +108,14 @@ Engine::OrderedJson StateDump::Capture() {
     out["menus"] = menus;
     out["selected"] = player && player->lastInteraction() ? Engine::OrderedJson(player->lastInteraction()->gameObject().name()) : nullptr;
 
-    // The advertisement on screen: the full-screen format ("interstitial", "rewarded" or null)
-    // and whether the banner shows.
+    // The advertisement on screen: the full-screen format ("interstitial", "rewarded" or null),
+    // whether the banner shows and whether the mediation debugger is open.
     Engine::Runtime* runtime = Engine::Runtime::TryCurrent();
     const auto* network = runtime ? runtime->FindService<Engine::TestAdNetwork>() : nullptr;
     const std::string fullscreen = network ? network->fullscreenFormat() : "";
     out["advertisement"] = {{"fullscreen", fullscreen.empty() ? Engine::OrderedJson(nullptr) : Engine::OrderedJson(fullscreen)},
-                            {"banner", network && network->bannerShown()}};
+                            {"banner", network && network->bannerShown()},
+                            {"debugger", network && network->debuggerShown()}};
     return out;
 }
 

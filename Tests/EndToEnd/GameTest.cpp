@@ -167,4 +167,26 @@ TEST(Game, TheShopsRewardedAdvertisementPaysThreeThousandCoinsOnceWatched) {
     }
 }
 
+// --ads-debugger opens the test network's mediation debugger over the game; its close button
+// closes it.
+TEST(Game, TheMediationDebuggerOpensOnRequestAndClosesWithItsButton) {
+    struct Case {
+        const char* script;
+        bool open;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{R"([{"t": 2, "tap": "Close"}])", false}}) {
+        TempDir data;
+        std::vector<std::string> args{"--ads-debugger", "--frames", "240"};
+        if (c.script) {
+            const auto script = data.path() / "script.json";
+            std::ofstream(script) << c.script;
+            args.insert(args.end(), {"--script", script.string()});
+        }
+        const json state = Play(data, args);
+        SCOPED_TRACE(c.script ? c.script : "no script");
+        EXPECT_EQ(state["advertisement"]["debugger"], c.open) << state.dump(2);
+        EXPECT_EQ(state["state"], "Playing");
+    }
+}
+
 }  // namespace

@@ -12,7 +12,7 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto options = ParseCommandLine({"--data-dir", "/tmp/x", "--size", "540x1170", "--seed", "9", "--headless", "--fixed-dt=0.02",
                                            "--frames", "10", "--script", "s.json", "--autoplay", "3", "--screenshot", "a.png",
                                            "--dump-state", "d.json", "--print-prefs", "--backend", "http://127.0.0.1:8787/v",
-                                           "--advertising-id", "ad-1", "--import-settings", "KPConfigData.asset.json"},
+                                           "--advertising-id", "ad-1", "--import-settings", "KPConfigData.asset.json", "--ads-debugger"},
                                           &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/x");
@@ -30,6 +30,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->backend, "http://127.0.0.1:8787/v");
     EXPECT_EQ(options->advertisingId, "ad-1");
     EXPECT_EQ(options->importSettings, "KPConfigData.asset.json");
+    EXPECT_TRUE(options->adsDebugger);
 }
 
 TEST(CommandLine, MistakesNameTheArgument) {
@@ -47,6 +48,7 @@ TEST(CommandLine, MistakesNameTheArgument) {
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--colour"}, "unknown argument --colour"},
         {{"--headless=1"}, "--headless takes no value"},
+        {{"--ads-debugger=yes"}, "--ads-debugger takes no value"},
         {{"--backend", "127.0.0.1:8787/v"}, "--backend needs a base URL"},
         {{"--backend", "ftp://host/v"}, "--backend needs a base URL"},
         {{"--backend", "http:///v"}, "--backend needs a base URL"},
