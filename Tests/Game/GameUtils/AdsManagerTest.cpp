@@ -202,20 +202,25 @@ TEST_P(DelayedInterstitialTest, TheVeilShowsAtOnceAndTheAdvertisementAfterTheDel
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, DelayedInterstitialTest, ::testing::Values(1.0 / 30, 1.0 / 60, 1.0 / 144));
 
-TEST_F(AdsManagerTest, LoadFailuresAreRetriedAfterTwoSecondsOfGameTime) {
+class LoadRetryTest : public AdsFixture, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LoadRetryTest, LoadFailuresAreRetriedAfterTwoSecondsOfGameTime) {
+    const double dt = GetParam();
     settings->fill = 0;
     Start();
-    Ready();
+    Ready(dt);
     EXPECT_EQ(network().unitState("i"), TestAdNetwork::UnitState::None);
     settings->fill = 1;
-    Seconds(1.8);
+    Seconds(1.8, dt);
     EXPECT_EQ(network().unitState("i"), TestAdNetwork::UnitState::None);
-    Seconds(0.3);
+    Seconds(0.3, dt);
     EXPECT_EQ(network().unitState("i"), TestAdNetwork::UnitState::Loading);
-    Seconds(0.6);
+    Seconds(0.6, dt);
     EXPECT_TRUE(network().IsInterstitialReady("i"));
     EXPECT_TRUE(network().IsRewardedAdReady("r"));
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, LoadRetryTest, ::testing::Values(1.0 / 30, 1.0 / 60, 1.0 / 144));
 
 TEST_F(AdsManagerTest, RemovingAdsRefusesInterstitialsHidesTheBannerForGoodAndKeepsRewarded) {
     Start(R"(, "BannerDisplayOnInit": true)");
