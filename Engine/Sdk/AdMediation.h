@@ -6,7 +6,8 @@
 
 namespace Engine {
 
-// What a mediation SDK tells about one advertisement: who served it and what it earned.
+// What a mediation SDK tells about one advertisement: who served it and what it earned. Every
+// notification carries one; for a load that failed, only the unit identifier is known.
 struct AdInfo {
     std::string adUnitIdentifier;
     std::string networkName;
@@ -47,7 +48,7 @@ public:
     // Notifications of one full-screen format.
     struct FullscreenEvents {
         Event<const std::string&, const AdInfo&> OnAdLoadedEvent;
-        Event<const std::string&, const AdError&> OnAdLoadFailedEvent;
+        Event<const std::string&, const AdError&, const AdInfo&> OnAdLoadFailedEvent;
         Event<const std::string&, const AdError&, const AdInfo&> OnAdDisplayFailedEvent;
         Event<const std::string&, const AdInfo&> OnAdDisplayedEvent;
         Event<const std::string&, const AdInfo&> OnAdHiddenEvent;

@@ -104,14 +104,17 @@ void TestAdNetwork::Load(Format format, const std::string& adUnitId) {
 void TestAdNetwork::FinishLoad(const std::string& adUnitId, Unit& unit) {
     if (!_initialized || Chance() >= _settings->fill) {
         unit.state = UnitState::None;
-        Post([this, adUnitId, format = unit.format] {
+        AdInfo info;
+        info.adUnitIdentifier = adUnitId;
+        info.revenue = -1;
+        Post([this, adUnitId, format = unit.format, info] {
             const AdError error{NoFill, "No fill"};
             if (format == Format::Banner) {
                 // A banner retries by itself, as mediation SDKs do.
                 Load(Format::Banner, adUnitId);
                 return;
             }
-            Events(format).OnAdLoadFailedEvent.Invoke(adUnitId, error);
+            Events(format).OnAdLoadFailedEvent.Invoke(adUnitId, error, info);
         });
         return;
     }

@@ -137,7 +137,7 @@ void AdsManager::InitializeInterstitialAds() {
     _delayInterstitial = GetInterstitialDelay();
     auto& events = Sdk().Interstitial;
     Engine::Ref<AdsManager> self(this);
-    events.OnAdLoadFailedEvent.AddListener([self](const std::string&, const Engine::AdError&) {
+    events.OnAdLoadFailedEvent.AddListener([self](const std::string&, const Engine::AdError&, const Engine::AdInfo&) {
         if (self) self->After(LOAD_RETRY_DELAY, [self] {
             if (self) self->LoadInterstitial();
         });
@@ -171,7 +171,7 @@ void AdsManager::InitializeRewardedAds() {
     events.OnAdHiddenEvent.AddListener([self](const std::string&, const Engine::AdInfo&) {
         if (self) self->OnRewardedHidden();
     });
-    events.OnAdLoadFailedEvent.AddListener([self](const std::string&, const Engine::AdError&) {
+    events.OnAdLoadFailedEvent.AddListener([self](const std::string&, const Engine::AdError&, const Engine::AdInfo&) {
         if (self) self->After(LOAD_RETRY_DELAY, [self] {
             if (self) self->LoadRewardedAd();
         });
