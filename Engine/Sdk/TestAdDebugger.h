@@ -12,7 +12,8 @@ class GameObject;
 class Text;
 
 // The mediation debugger: the SDK's state and, per advertisement unit, its format, unit id and
-// state, above everything else until closed.
+// state, above everything else until closed. Unit ids belong to the maker's account and the
+// debugger is reachable from a shipped game, so it shows only their last four characters.
 class TestAdDebugger {
 public:
     struct Row {
@@ -24,6 +25,8 @@ public:
     // Rewrites the lines while shown.
     void Refresh(const std::string& status, const std::vector<Row>& rows);
     bool shown() const;
+    // "****" and the last four characters of a unit id ("" stays "").
+    static std::string Masked(const std::string& unitId);
     Button* closeButton() const { return shown() ? _close.get() : nullptr; }
     // The text of the unit list as last written.
     std::string listing() const;

@@ -45,7 +45,10 @@ protected:
         n.OnSdkInitializedEvent.AddListener([this](const AdSdkConfiguration& c) { log.push_back("sdk initialized " + c.countryCode); });
         const auto full = [this](AdMediation::FullscreenEvents& e, const std::string& f) {
             e.OnAdLoadedEvent.AddListener([this, f](const std::string&, const AdInfo&) { log.push_back(f + " loaded"); });
-            e.OnAdLoadFailedEvent.AddListener([this, f](const std::string&, const AdError&) { log.push_back(f + " load failed"); });
+            e.OnAdLoadFailedEvent.AddListener([this, f](const std::string& unit, const AdError&, const AdInfo& i) {
+                log.push_back(f + " load failed");
+                EXPECT_EQ(i.adUnitIdentifier, unit);
+            });
             e.OnAdDisplayFailedEvent.AddListener([this, f](const std::string&, const AdError&, const AdInfo&) { log.push_back(f + " display failed"); });
             e.OnAdDisplayedEvent.AddListener([this, f](const std::string&, const AdInfo&) { log.push_back(f + " displayed"); });
             e.OnAdHiddenEvent.AddListener([this, f](const std::string&, const AdInfo&) { log.push_back(f + " hidden"); });
@@ -143,7 +146,7 @@ TEST_F(TestAdNetworkTest, LoadsFillOrFailBySettingsAndASeedRepeatsTheRun) {
         n.InitializeSdk();
         std::string out;
         n.Rewarded.OnAdLoadedEvent.AddListener([&](const std::string&, const AdInfo&) { out += 'L'; });
-        n.Rewarded.OnAdLoadFailedEvent.AddListener([&](const std::string&, const AdError&) { out += 'F'; });
+        n.Rewarded.OnAdLoadFailedEvent.AddListener([&](const std::string&, const AdError&, const AdInfo&) { out += 'F'; });
         for (int i = 0; i < 24; ++i) {
             n.LoadRewardedAd("r");
             for (int f = 0; f < 100; ++f) local.Step(1.0 / 60);
@@ -277,21 +280,23 @@ TEST_F(TestAdNetworkTest, TheBannerIsAStripAtTheBottomThatEarnsWhenSeen) {
     EXPECT_FALSE(network().bannerShown());
 }
 
-TEST_F(TestAdNetworkTest, TheDebuggerListsTheFormatsTheirUnitIdsAndStates) {
+TEST_F(TestAdNetworkTest, TheDebuggerListsTheFormatsTheirMaskedUnitIdsAndStates) {
     Started();
-    network().CreateBanner("unit-b", BannerPosition::BottomCenter);
-    network().LoadInterstitial("unit-i");
-    network().LoadRewardedAd("unit-r");
+    network().CreateBanner("a1b2c3-bann", BannerPosition::BottomCenter);
+    network().LoadInterstitial("a1b2c3-inte");
+    network().LoadRewardedAd("a1b2c3-rewa");
     Seconds(0.6);
     network().ShowMediationDebugger();
     runtime.Step(1.0 / 60);
     ASSERT_TRUE(network().debuggerShown());
     const std::string listing = network().debuggerListing();
-    for (const char* row : {"banner\n  unit-b\n  ready, hidden", "interstitial\n  unit-i\n  ready", "rewarded\n  unit-r\n  ready"})
+    for (const char* row : {"banner\n  ****bann\n  ready, hidden", "interstitial\n  ****inte\n  ready", "rewarded\n  ****rewa\n  ready"})
         EXPECT_NE(listing.find(row), std::string::npos) << row << " in\n" << listing;
-    network().ShowInterstitial("unit-i");
+    EXPECT_EQ(listing.find("a1b2c3"), std::string::npos) << "a unit id is shown whole";
+    EXPECT_EQ(TestAdDebugger::Masked("abc"), "****");
+    network().ShowInterstitial("a1b2c3-inte");
     Seconds(0.1);
-    EXPECT_NE(network().debuggerListing().find("unit-i\n  showing"), std::string::npos) << "kept up to date";
+    EXPECT_NE(network().debuggerListing().find("****inte\n  showing"), std::string::npos) << "kept up to date";
     network().debuggerCloseButton()->Click();
     EXPECT_FALSE(network().debuggerShown());
 }
