@@ -1,6 +1,7 @@
 // The advertisement manager over the desktop test network: pacing, full-screen advertisements and
 // their continuations, frozen game time, display failures, the banner, remove-ads and consent.
 #include "Engine/Core/Log.h"
+#include "Engine/Data/Prefs.h"
 #include "Tests/Game/GameUtils/AdsFixture.h"
 
 namespace Kappora::Testing {
@@ -248,6 +249,55 @@ TEST_F(AdsManagerTest, RemovingAdsRefusesInterstitialsHidesTheBannerForGoodAndKe
     CloseAdvertisement();
 }
 
+TEST_F(AdsManagerTest, AdsBoughtOnAnEarlierRunStayAwayFromTheStart) {
+    Engine::Prefs::SetInt(GameUtils::KPDataManager::ADSSHOW + "1", 0);
+    Start(R"(, "BannerDisplayOnInit": true)");
+    Ready();
+    EXPECT_FALSE(network().bannerShown());
+    EXPECT_FALSE(Shown(ads().iBanner.get()));
+    EXPECT_FALSE(Shown(ads().bRemoveAds.get()));
+    ads().ShowInterstitial([] {});
+    Seconds(20);
+    EXPECT_FALSE(ads().ShowInterstitial([] {}, -1.0f, true));
+    EXPECT_TRUE(ads().ShowRewarded([](bool) {}));
+    CloseAdvertisement();
+}
+
+struct RemoveAdsButtonCase {
+    const char* config;
+    bool bought;
+    bool shown;
+};
+
+class RemoveAdsButtonTest : public AdsFixture, public ::testing::WithParamInterface<RemoveAdsButtonCase> {};
+
+TEST_P(RemoveAdsButtonTest, TheRemoveAdsButtonShowsOnlyWhenTheBannerMayOfferItAndAdsAreOn) {
+    const RemoveAdsButtonCase c = GetParam();
+    if (c.bought) Engine::Prefs::SetInt(GameUtils::KPDataManager::ADSSHOW + "1", 0);
+    Start(c.config);
+    Frames(1);
+    EXPECT_EQ(Shown(ads().bRemoveAds.get()), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RemoveAdsButtonTest,
+                         ::testing::Values(RemoveAdsButtonCase{"", false, true},
+                                           RemoveAdsButtonCase{R"(, "InAppRemoveAdsCanRemoveInBanner": false)", false, false},
+                                           RemoveAdsButtonCase{R"(, "InAppRemoveAds": "")", false, false},
+                                           RemoveAdsButtonCase{"", true, false}));
+
+TEST_F(AdsManagerTest, FreezingTwiceKeepsTheScaleOfTheFirstFreeze) {
+    Start();
+    Engine::Time::timeScale(0.5f);
+    ads().TimeScaleOff();
+    ads().TimeScaleOff();
+    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    ads().TimeScaleOn();
+    EXPECT_EQ(Engine::Time::timeScale(), 0.5f);
+    ads().TimeScaleOn();
+    EXPECT_EQ(Engine::Time::timeScale(), 0.5f) << "a restore without a freeze changes nothing";
+    Engine::Time::timeScale(1);
+}
+
 TEST_F(AdsManagerTest, WithoutUnitIdsNothingStartsAndTheBannerOnlyWarns) {
     Engine::LogCapture log;
     Start(R"(, "AndroidInterstitial": "", "AndroidRewarded": "", "AndroidBanner": "")");
@@ -299,6 +349,19 @@ TEST_F(AdsManagerTest, WhereNoConsentAppliesThePrivacyPolicyOpensInTheBrowser) {
     ads().DisplayGDPR();
     EXPECT_FALSE(Shown(gdpr().canvas.get()));
     EXPECT_EQ(links.Links(1), "https://example.org/privacy\n");
+}
+
+TEST_F(AdsManagerTest, APrivacyLinkThatIsNotAWebPageIsRefusedWithAWarning) {
+    LinkRecorder links;
+    settings->consentDialogState = Engine::AdSdkConfiguration::ConsentDialogState::DoesNotApply;
+    Start(R"(, "DataPrivacyUrl": "file:///etc/passwd")");
+    Ready();
+    Engine::LogCapture log;
+    ads().DisplayGDPR();
+    EXPECT_TRUE(log.Contains("refused to open the link \"file:///etc/passwd\""));
+    EXPECT_TRUE(log.Contains("[Ads] the privacy-policy link could not be opened"));
+    EXPECT_FALSE(Shown(gdpr().canvas.get()));
+    EXPECT_EQ(links.Links(0), "");
 }
 
 TEST_F(AdsManagerTest, TheLoaderTurnsClockwiseWithGameTime) {
