@@ -5,12 +5,13 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 
 namespace Engine {
 
 namespace W = TestAdWidgets;
 
-void TestAdBanner::Show(std::function<void()> onClick) {
+void TestAdBanner::Show(const std::string& text, std::function<void()> onClick) {
     _onClick = std::move(onClick);
     if (!_canvas) {
         GameObject& canvas = W::MakeCanvas("TestAdBanner", 990);  // above the game, below full-screen advertisements
@@ -23,8 +24,9 @@ void TestAdBanner::Show(std::function<void()> onClick) {
         _button->onClick.AddListener([this] {
             if (_onClick) _onClick();
         });
-        W::Label(strip.gameObject(), "Text", "TEST BANNER  -  test network", {0.5f, 0.5f}, {0, 0}, {1100, 130}, 72, {1, 1, 1, 1});
+        _text = Ref<Text>(&W::Label(strip.gameObject(), "Text", "", {0.5f, 0.5f}, {0, 0}, {1100, 130}, 72, {1, 1, 1, 1}));
     }
+    _text->text(text);
     _canvas->SetActive(true);
 }
 

@@ -43,6 +43,14 @@ const char* TestAdNetwork::StateName(UnitState state) {
     return "";
 }
 
+std::string TestAdNetwork::Label(const std::string& key, const char* english) const {
+    if (_labels) {
+        std::string text = _labels(key);
+        if (!text.empty() && text != key) return text;
+    }
+    return english;
+}
+
 float TestAdNetwork::Chance() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(_random); }
 
 AdMediation::FullscreenEvents& TestAdNetwork::Events(Format format) {
@@ -165,7 +173,10 @@ void TestAdNetwork::Show(Format format, const std::string& adUnitId) {
     unit.shownFor = 0;
     unit.rewarded = false;
     _shownUnit = adUnitId;
-    _screen.Open(format == Format::Rewarded ? "Rewarded video" : "Interstitial",
+    const bool rewardedAd = format == Format::Rewarded;
+    _screen.Open({rewardedAd ? Label("TESTAD_REWARDED", "Test rewarded video") : Label("TESTAD_INTERSTITIAL", "Test advertisement"),
+                  Label("TESTAD_NOTICE", "Test network: no real advertisement is shown"),
+                  rewardedAd ? Label("TESTAD_CLOSE", "Close") : Label("TESTAD_SKIP", "Skip")},
                  {[this] { ClickFullscreen(); }, [this] { Close(); }});
     Post([this, format, adUnitId, info] {
         Events(format).OnAdDisplayedEvent.Invoke(adUnitId, info);
@@ -206,7 +217,7 @@ void TestAdNetwork::ShowBanner(const std::string& adUnitId) {
     if (unit.bannerVisible) return;
     unit.bannerVisible = true;
     unit.shownFor = 0;
-    _banner.Show([this, adUnitId] {
+    _banner.Show(Label("TESTAD_BANNER", "Test banner"), [this, adUnitId] {
         const auto found = _units.find(adUnitId);
         if (found == _units.end()) return;
         const AdInfo info = Info(adUnitId, found->second);
@@ -285,11 +296,13 @@ void TestAdNetwork::OnUpdate() {
                 const AdInfo info = Info(_shownUnit, unit);
                 Post([this, unitId = _shownUnit, info] { Rewarded.OnAdReceivedRewardEvent.Invoke(unitId, AdReward{"coins", 1}, info); });
             }
+            const auto seconds = [](double left) { return std::to_string(static_cast<int>(std::ceil(left))); };
             std::string line;
             if (rewardedAd)
-                line = unit.rewarded ? "Reward earned" : "Reward in " + std::to_string(static_cast<int>(std::ceil(_settings->rewardedWatchTime - unit.shownFor)));
+                line = unit.rewarded ? Label("TESTAD_REWARD_EARNED", "Reward earned!")
+                                     : Label("TESTAD_NO_REWARD", "Watch to the end to earn the reward") + "\n" + seconds(_settings->rewardedWatchTime - unit.shownFor);
             else if (unit.shownFor < minimum)
-                line = "Close in " + std::to_string(static_cast<int>(std::ceil(minimum - unit.shownFor)));
+                line = seconds(minimum - unit.shownFor);
             _screen.Refresh(line, unit.shownFor >= minimum);
         }
     }

@@ -58,6 +58,13 @@ public:
 
     void ShowMediationDebugger() override;
 
+    // The overlays' labels by key, so that the game can show them in the player's language:
+    // "TESTAD_INTERSTITIAL", "TESTAD_REWARDED", "TESTAD_BANNER" (titles), "TESTAD_NOTICE",
+    // "TESTAD_SKIP" and "TESTAD_CLOSE" (the close button of each format), "TESTAD_NO_REWARD" and
+    // "TESTAD_REWARD_EARNED". An answer that is empty or the key itself leaves the English label.
+    using Labels = std::function<std::string(const std::string& key)>;
+    void labels(Labels value) { _labels = std::move(value); }
+
     void OnUpdate() override;
 
     // What is on screen, for the desktop program's automation and state dump, and for tests.
@@ -106,6 +113,7 @@ private:
     float Chance();
     void Post(std::function<void()> notification) { _queue.push_back(std::move(notification)); }
     std::vector<TestAdDebugger::Row> DebuggerRows() const;
+    std::string Label(const std::string& key, const char* english) const;
 
     std::shared_ptr<const TestAdNetworkSettings> _settings;
     std::mt19937 _random;
@@ -121,6 +129,7 @@ private:
     std::string _shownUnit;  // the full-screen advertisement on screen
     int _creatives = 0;
     std::vector<std::function<void()>> _queue;
+    Labels _labels;
     TestAdScreen _screen;
     TestAdBanner _banner;
     TestAdDebugger _debugger;

@@ -32,18 +32,22 @@ void TestAdScreen::Build() {
     W::Label(body, "BadgeText", "TEST AD", {0.5f, 1}, {0, -260}, {600, 150}, 110, White);
     W::Box(body, "Card", {0.5f, 0.5f}, {0, 120}, {900, 900}, Card, false);
     _title = Ref<Text>(&W::Label(body, "Title", "", {0.5f, 0.5f}, {0, 280}, {840, 200}, 110, White));
-    W::Label(body, "Subtitle", "Test network\nNo real advertisement is shown", {0.5f, 0.5f}, {0, 20}, {840, 260}, 64, White);
-    _countdown = Ref<Text>(&W::Label(body, "Countdown", "", {0.5f, 0}, {0, 520}, {1000, 160}, 96, Badge));
-    _close = Ref<Button>(&W::MakeButton(body, "Close", "X", {1, 1}, {-150, -150}, {180, 180}, CloseFace, 110));
+    _notice = Ref<Text>(&W::Label(body, "Notice", "", {0.5f, 0.5f}, {0, 20}, {840, 260}, 64, White));
+    _countdown = Ref<Text>(&W::Label(body, "Countdown", "", {0.5f, 0}, {0, 520}, {1000, 260}, 80, Badge));
+    // Top right, clear of the badge below it.
+    _close = Ref<Button>(&W::MakeButton(body, "Close", "", {1, 1}, {-230, -100}, {400, 120}, CloseFace, 64));
+    _closeLabel = Ref<Text>(_close->gameObject().GetComponentInChildren<Text>(true));
     _close->onClick.AddListener([this] {
         if (_handlers.onClose) _handlers.onClose();
     });
 }
 
-void TestAdScreen::Open(const std::string& title, const Handlers& handlers) {
+void TestAdScreen::Open(const Texts& texts, const Handlers& handlers) {
     if (!_canvas) Build();
     _handlers = handlers;
-    _title->text(title);
+    _title->text(texts.title);
+    _notice->text(texts.notice);
+    _closeLabel->text(texts.close);
     Refresh("", false);
     _canvas->SetActive(true);
 }

@@ -6,11 +6,13 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Routine.h"
 #include "Engine/Scene/Transform.h"
+#include "Engine/Sdk/TestAdNetwork.h"
 #include "Engine/Time/Clock.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "GameUtils/AnalyticsManager.h"
 #include "GameUtils/GdprManager.h"
+#include "GameUtils/I18nManager.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
@@ -65,6 +67,12 @@ void AdsManager::OnCreate() {
         });
     Show(iBanner, false);
     Show(iInterstitial, false);
+    // The desktop's test network labels its overlays in the player's language.
+    if (auto* test = dynamic_cast<Engine::TestAdNetwork*>(&Sdk()))
+        test->labels([](const std::string& key) {
+            const I18nManager* i18n = KPMANAGER ? KPMANAGER->i18nManager().get() : nullptr;
+            return i18n ? i18n->GetString(key) : key;
+        });
     if (const KPConfig* config = Config()) DATA_PRIVACY_URL = config->DataPrivacyUrl;
     SDK_KEY = KPSecrets::SdkKey(Engine::Resources::Current().root());
 

@@ -14,6 +14,7 @@
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 
 namespace Engine {
 namespace {
@@ -230,6 +231,32 @@ TEST_F(TestAdNetworkTest, ADisplayThatFailsIsReportedAndShowsNothing) {
     EXPECT_FALSE(Logged("rewarded displayed"));
     EXPECT_FALSE(network().fullscreenShown());
     EXPECT_FALSE(network().IsRewardedAdReady("r")) << "the failed advertisement is used up";
+}
+
+TEST_F(TestAdNetworkTest, TheOverlaysSayWhatTheirLabelsSayAndEnglishOtherwise) {
+    const auto texts = [](const Button* root) {
+        std::vector<std::string> out;
+        for (const auto* t : root->gameObject().GetComponentsInChildren<Text>()) out.push_back(t->text());
+        return out;
+    };
+    const auto has = [](const std::vector<std::string>& all, const std::string& what) { return std::find(all.begin(), all.end(), what) != all.end(); };
+    Started();
+    network().labels([](const std::string& key) { return key == "TESTAD_REWARDED" ? "Vidéo" : key == "TESTAD_CLOSE" ? "" : key; });
+    network().LoadRewardedAd("r");
+    network().CreateBanner("b", BannerPosition::BottomCenter);
+    Seconds(0.6);
+    network().ShowRewardedAd("r");
+    runtime.Step(1.0 / 60);
+    auto shown = texts(network().fullscreenBody());
+    EXPECT_TRUE(has(shown, "Vidéo"));
+    EXPECT_TRUE(has(shown, "Test network: no real advertisement is shown")) << "the key itself leaves the English label";
+    EXPECT_TRUE(has(shown, "Watch to the end to earn the reward\n5"));
+    Seconds(5.1);
+    EXPECT_TRUE(has(texts(network().fullscreenBody()), "Reward earned!"));
+    EXPECT_EQ(texts(network().closeButton()), std::vector<std::string>{"Close"}) << "an empty answer leaves the English label";
+    network().closeButton()->Click();
+    network().ShowBanner("b");
+    EXPECT_EQ(texts(network().bannerButton()), std::vector<std::string>{"Test banner"});
 }
 
 TEST_F(TestAdNetworkTest, TheOverlayTakesEveryPressWhileItShows) {
