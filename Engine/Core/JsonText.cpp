@@ -5,8 +5,6 @@
 namespace Engine {
 namespace {
 
-using Json = nlohmann::json;
-
 std::string Where(std::string_view text, size_t position) {
     position = std::min(position, text.size());
     const std::string_view before = text.substr(0, position);
@@ -54,18 +52,19 @@ std::string Reason(const nlohmann::detail::exception& e) {
 }
 
 // Builds the value like nlohmann's own DOM reader but records the position of the first error.
+template <class Json>
 class Reader {
 public:
     explicit Reader(Json& root) : _dom(root, false) {}
     bool null() { return _dom.null(); }
     bool boolean(bool v) { return _dom.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return _dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return _dom.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const std::string& s) { return _dom.number_float(v, s); }
-    bool string(Json::string_t& v) { return _dom.string(v); }
-    bool binary(Json::binary_t& v) { return _dom.binary(v); }
+    bool number_integer(typename Json::number_integer_t v) { return _dom.number_integer(v); }
+    bool number_unsigned(typename Json::number_unsigned_t v) { return _dom.number_unsigned(v); }
+    bool number_float(typename Json::number_float_t v, const std::string& s) { return _dom.number_float(v, s); }
+    bool string(typename Json::string_t& v) { return _dom.string(v); }
+    bool binary(typename Json::binary_t& v) { return _dom.binary(v); }
     bool start_object(std::size_t n) { return _dom.start_object(n); }
-    bool key(Json::string_t& v) { return _dom.key(v); }
+    bool key(typename Json::string_t& v) { return _dom.key(v); }
     bool end_object() { return _dom.end_object(); }
     bool start_array(std::size_t n) { return _dom.start_array(n); }
     bool end_array() { return _dom.end_array(); }
@@ -83,9 +82,8 @@ private:
     std::string _reason;
 };
 
-}  // namespace
-
-bool ParseJsonText(std::string_view text, Json& out, std::string* error) {
+template <class Json>
+bool Parse(std::string_view text, Json& out, std::string* error) {
     const auto fail = [&](size_t position, const std::string& reason) {
         if (error) *error = "not valid JSON at " + Where(text, position) + ": " + reason;
         return false;
@@ -93,7 +91,7 @@ bool ParseJsonText(std::string_view text, Json& out, std::string* error) {
     std::string reason;
     if (const size_t at = FirstStructuralFault(text, reason); at != std::string_view::npos) return fail(at, reason);
     Json parsed;
-    Reader reader(parsed);
+    Reader<Json> reader(parsed);
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &reader);
@@ -104,5 +102,10 @@ bool ParseJsonText(std::string_view text, Json& out, std::string* error) {
     out = std::move(parsed);
     return true;
 }
+
+}  // namespace
+
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error) { return Parse(text, out, error); }
+bool ParseJsonText(std::string_view text, nlohmann::ordered_json& out, std::string* error) { return Parse(text, out, error); }
 
 }  // namespace Engine

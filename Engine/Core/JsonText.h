@@ -15,5 +15,6 @@ inline constexpr int MaxJsonDepth = 512;
 // "not valid JSON at line L, column C: reason": syntax errors, numbers out of range (1e400),
 // NUL bytes, nesting deeper than MaxJsonDepth. Never throws.
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string* error);
+bool ParseJsonText(std::string_view text, nlohmann::ordered_json& out, std::string* error);
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Data/DirectoryLock.h"
 #include "Engine/Data/StoreDatabase.h"
+#include "Engine/Data/StoreLog.h"
 
 namespace Engine {
 namespace {
@@ -60,8 +61,11 @@ std::unique_ptr<Store> Store::Snapshot(const std::filesystem::path& directory, s
     const std::filesystem::path copy = std::filesystem::path(temporary) / "prefs.sqlite";
     std::filesystem::copy_file(file, copy, ec);
     std::error_code walError;
-    if (!ec && std::filesystem::exists(file.string() + "-wal", walError))
-        std::filesystem::copy_file(file.string() + "-wal", copy.string() + "-wal", ec);
+    std::string foreign;
+    if (!StoreLog::LogBelongs(file, &foreign))
+        Log::Warning("the log " + StoreLog::LogFile(file).string() + " does not belong to the store (" + foreign + "); it is left out");
+    else if (!ec && std::filesystem::exists(StoreLog::LogFile(file), walError))
+        std::filesystem::copy_file(StoreLog::LogFile(file), StoreLog::LogFile(copy), ec);
     std::string message = ec ? ec.message() : "";
     const bool read = !ec && StoreDatabase::ReadEntries(copy, store->_entries, &message);
     std::filesystem::remove_all(temporary, ec);

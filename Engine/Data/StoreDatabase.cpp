@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <ctime>
@@ -83,7 +84,7 @@ std::string UtcTimestamp() {
     return text;
 }
 
-// Moves the damaged file and its -wal and -shm companions to prefs.sqlite.damaged-<time>, keeping
+// Moves the damaged file and its -wal, -shm and -logid companions to prefs.sqlite.damaged-<time>, keeping
 // them together so that the set can still be examined later.
 // Returns the new name, or nothing with a message in error.
 std::optional<std::string> MoveAside(const std::filesystem::path& file, const std::string& reason, std::string* error) {
@@ -95,11 +96,29 @@ std::optional<std::string> MoveAside(const std::filesystem::path& file, const st
         if (error) *error = "the store " + file.string() + " is damaged (" + reason + ") and cannot be moved aside: " + ec.message();
         return std::nullopt;
     }
-    for (const char* companion : {"-wal", "-shm"}) {
+    for (const char* companion : {"-wal", "-shm", "-logid"}) {
         const std::filesystem::path from = file.string() + companion;
         if (std::filesystem::exists(from)) std::filesystem::rename(from, aside + companion, ec);
     }
     return aside;
+}
+
+// Moves a log that does not belong to the database aside, so that SQLite starts a new one instead
+// of laying the log's pages over the database; its shared-memory index goes with it.
+bool RefuseLog(const std::filesystem::path& file, const std::string& reason, std::string* error) {
+    const std::filesystem::path log = StoreLog::LogFile(file);
+    std::string aside = file.string() + ".log-refused-" + UtcTimestamp();
+    for (int n = 2; std::filesystem::exists(aside); ++n) aside = file.string() + ".log-refused-" + UtcTimestamp() + "-" + std::to_string(n);
+    std::error_code ec;
+    std::filesystem::rename(log, aside, ec);
+    if (ec) {
+        if (error) *error = "the log " + log.string() + " does not belong to the store (" + reason + ") and cannot be moved aside: " + ec.message();
+        return false;
+    }
+    std::filesystem::remove(file.string() + "-shm", ec);
+    Log::Error("the log " + log.string() + " does not belong to the store (" + reason + "); moved it aside to " + aside +
+               " and left the changes in it out");
+    return true;
 }
 
 }  // namespace
@@ -109,6 +128,8 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
     std::map<std::string, StoreValue, std::less<>> salvaged;  // what a damaged file still held
     std::string damage;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string foreign;
+        if (!StoreLog::LogBelongs(file, &foreign) && !RefuseLog(file, foreign, error)) return nullptr;
         std::unique_ptr<StoreDatabase> db(new StoreDatabase());
         db->_file = file;
         const int rc = sqlite3_open_v2(file.c_str(), &db->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -184,10 +205,21 @@ StoreDatabase::Outcome StoreDatabase::Prepare(std::map<std::string, StoreValue, 
     // NORMAL in WAL mode: a commit survives the process being killed; only a power cut can lose
     // the last commits before a checkpoint. It keeps a frame's commit far below a millisecond.
     if (int rc = Execute(_db, "PRAGMA synchronous=NORMAL"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
-    // The log is checkpointed once it passes 16 pages and cut back to 64 KB, so that it never
-    // grows far beyond the store itself (Save checkpoints it too).
-    if (int rc = Execute(_db, "PRAGMA wal_autocheckpoint=16"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    // Commit checkpoints the log once it passes 16 pages (SQLite's own checkpoints are replaced by
+    // the hook, which only counts), and the file is cut back to 64 KB, so that it never grows far
+    // beyond the store itself (Save checkpoints it too).
+    sqlite3_wal_hook(
+        _db,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<StoreDatabase*>(self)->_logPages = pages;
+            return SQLITE_OK;
+        },
+        this);
     if (int rc = Execute(_db, "PRAGMA journal_size_limit=65536"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    // Whatever an earlier run left in the log goes into the database file; the log begun next is
+    // recorded before anything is written to it.
+    _record = StoreLog::ReadRecord(_file);
+    if (Checkpoint(nullptr)) BeginLog();
     // A table of another shape (someone else's database) is as unreadable as a damaged file.
     if (int rc = Execute(_db, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
         rc != SQLITE_OK)
@@ -248,6 +280,7 @@ bool StoreDatabase::Run(sqlite3_stmt* statement, std::string* error) {
 }
 
 bool StoreDatabase::Commit(bool clearFirst, const StoreChanges& changes, std::string* error) {
+    if (_logEmpty) BeginLog();
     if (!Run(_begin, error)) return false;
     bool ok = !clearFirst || Run(_clear, error);
     for (auto it = changes.begin(); ok && it != changes.end(); ++it) {
@@ -273,14 +306,67 @@ bool StoreDatabase::Commit(bool clearFirst, const StoreChanges& changes, std::st
         ok = Run(_put, error);
     }
     if (ok) ok = Run(_commit, error);
-    if (!ok && !sqlite3_get_autocommit(_db)) Run(_rollback, nullptr);
-    return ok;
+    if (!ok) {
+        if (!sqlite3_get_autocommit(_db)) Run(_rollback, nullptr);
+        return false;
+    }
+    _logEmpty = false;
+    RecordLog(nullptr);
+    if (_logPages >= 16) Checkpoint(nullptr);
+    return true;
 }
 
 bool StoreDatabase::Checkpoint(std::string* error) {
     const int rc = sqlite3_wal_checkpoint_v2(_db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK && error) *error = LastError();
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK) {
+        if (error) *error = LastError();
+        return false;
+    }
+    _logPages = 0;
+    _logEmpty = true;
+    return true;
+}
+
+uint32_t StoreDatabase::UserVersion() {
+    std::string value;
+    if (Execute(_db, "PRAGMA user_version", &value) != SQLITE_OK) return 0;
+    return static_cast<uint32_t>(std::strtoll(value.c_str(), nullptr, 10));
+}
+
+// The log is empty: its first transaction gives the database a new user_version, which makes
+// SQLite write the log's header with fresh salts, and the record is written before (as being
+// begun) and after (with the salts), so no change of the game's ever sits in a log whose record
+// says otherwise.
+bool StoreDatabase::BeginLog() {
+    const uint32_t base = UserVersion();
+    uint32_t next = base;
+    while (next == base) sqlite3_randomness(sizeof next, &next);
+    const StoreLog::Record beginning{0, 0, base, next};
+    if (!StoreLog::WriteRecord(_file, beginning, nullptr)) return false;
+    _record = beginning;
+    const std::string sql = "PRAGMA user_version = " + std::to_string(static_cast<int32_t>(next));
+    if (Execute(_db, sql.c_str()) != SQLITE_OK) return false;
+    _logEmpty = false;
+    const StoreLog::Record versions{0, 0, base, next};
+    RecordLog(&versions);
+    return true;
+}
+
+// After a write: when the log's salt is not the recorded one (SQLite began a new log on its own,
+// or the log was just begun) the record is brought up to date; when that fails, the log is
+// checkpointed, so that what was written lives in the database file.
+void StoreDatabase::RecordLog(const StoreLog::Record* versions) {
+    const auto header = StoreLog::ReadHeader(StoreLog::LogFile(_file));
+    if (!header || (_record && _record->salt1 == header->salt1 && _record->salt2 == header->salt2)) return;
+    StoreLog::Record record{header->salt1, header->salt2, 0, 0};
+    if (versions) {
+        record.base = versions->base;
+        record.next = versions->next;
+    } else {
+        record.base = record.next = UserVersion();
+    }
+    if (StoreLog::WriteRecord(_file, record, nullptr)) _record = record;
+    else Checkpoint(nullptr);
 }
 
 bool StoreDatabase::CarryOver(const std::map<std::string, StoreValue, std::less<>>& salvaged, std::string* error) {

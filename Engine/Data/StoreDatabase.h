@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Engine/Data/StoreLog.h"
 #include "Engine/Data/StoreValue.h"
 
 struct sqlite3;
@@ -29,7 +30,8 @@ public:
     // failure nothing is written and error says why.
     bool Commit(bool clearFirst, const StoreChanges& changes, std::string* error);
     // Copies every committed change from the write-ahead log into the database file and empties
-    // the log, so that it takes no room and a lost log loses nothing.
+    // the log, so that it takes no room and a lost log loses nothing. Commit does it too once
+    // the log passes 16 pages.
     bool Checkpoint(std::string* error);
 
     // Every entry of file that can still be read, without changing it (a damaged file gives what
@@ -43,6 +45,9 @@ private:
     Outcome Prepare(std::map<std::string, StoreValue, std::less<>>& entries, std::string* message);
     bool CarryOver(const std::map<std::string, StoreValue, std::less<>>& salvaged, std::string* error);
     bool Run(sqlite3_stmt* statement, std::string* error);
+    bool BeginLog();
+    void RecordLog(const StoreLog::Record* versions);
+    uint32_t UserVersion();
     std::string LastError() const;
 
     sqlite3* _db = nullptr;
@@ -53,6 +58,9 @@ private:
     sqlite3_stmt* _put = nullptr;
     sqlite3_stmt* _delete = nullptr;
     sqlite3_stmt* _clear = nullptr;
+    int _logPages = 0;      // frames in the log after the last commit
+    bool _logEmpty = false;  // emptied by a checkpoint: the next write begins a new log
+    std::optional<StoreLog::Record> _record;  // what prefs.sqlite-logid says now
 };
 
 }  // namespace Engine

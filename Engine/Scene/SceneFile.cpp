@@ -1,9 +1,11 @@
 #include "Engine/Scene/SceneFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Engine/Core/Asset.h"
 #include "Engine/Core/JsonText.h"
@@ -14,8 +16,22 @@
 namespace Engine::SceneFile {
 namespace {
 
-// Deepest nesting of children in one file; far above any authored scene.
+// Deepest nesting of children, counting those of the templates a file places; far above any
+// authored scene, and the most templates being loaded inside one another.
 constexpr int MaxObjectDepth = 100;
+
+// Levels of children below object, counted without recursion.
+int Height(const GameObject& object) {
+    int height = 0;
+    std::vector<std::pair<const GameObject*, int>> pending{{&object, 0}};
+    while (!pending.empty()) {
+        const auto [next, level] = pending.back();
+        pending.pop_back();
+        height = std::max(height, level);
+        for (const auto& child : next->children()) pending.emplace_back(child.get(), level + 1);
+    }
+    return height;
+}
 
 // Template paths being loaded right now, to refuse a template that contains itself.
 std::unordered_set<std::string>& TemplatesInProgress() {
@@ -121,8 +137,12 @@ private:
         } catch (const FieldError& e) {
             Fail(path, "", "template", e.what());
         }
+        const GameObject& root = *static_cast<Template&>(*asset).root();
+        if (_depth + Height(root) > MaxObjectDepth)
+            Fail(path, "", "template", "objects nested deeper than " + std::to_string(MaxObjectDepth) + " levels with those of \"" +
+                                           templatePath + "\"");
         HierarchyCopier copier;
-        return copier.Copy(*static_cast<Template&>(*asset).root());
+        return copier.Copy(root);
     }
 
     void ReadTransform(const Json& j, Transform& t, const std::string& path) {
@@ -260,6 +280,8 @@ Json ParseText(const std::string& fileName, std::string_view text) {
 class InProgress {
 public:
     explicit InProgress(const std::string& file) : _file(file) {
+        if (TemplatesInProgress().size() >= MaxObjectDepth)
+            throw LoadError(file + ": templates placed inside one another more than " + std::to_string(MaxObjectDepth) + " deep");
         if (!TemplatesInProgress().insert(file).second) throw LoadError(file + ": the template contains itself");
     }
     ~InProgress() { TemplatesInProgress().erase(_file); }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "Engine/Core/JsonText.h"
 #include "Engine/Net/HttpClient.h"
 #include "GameUtils/RequestManager.h"
 
@@ -69,11 +70,8 @@ std::string ReadFile(const std::filesystem::path& file, bool* ok) {
 
 bool SettingsImport::ParseAnswer(const std::string& body, KPConfig::DataData& out, std::string* error) {
     Engine::Json answer;
-    try {
-        answer = Engine::Json::parse(body);
-    } catch (const Engine::Json::parse_error& e) {
-        return Fail(error, std::string("the answer is not valid JSON: ") + e.what());
-    }
+    std::string parseError;
+    if (!Engine::ParseJsonText(body, answer, &parseError)) return Fail(error, "the answer is " + parseError);
     try {
         if (!answer.is_object() || !answer.contains("data")) throw AnswerError{"the answer has no \"data\" object"};
         const Engine::Json& d = Object(answer, "data", "answer");
@@ -109,11 +107,8 @@ bool SettingsImport::Run(const std::filesystem::path& assetFile, std::string* me
     const std::string text = ReadFile(assetFile, &readOk);
     if (!readOk || text.empty()) return Fail(message, where + ": cannot be read");
     Engine::OrderedJson asset;
-    try {
-        asset = Engine::OrderedJson::parse(text);
-    } catch (const Engine::OrderedJson::parse_error& e) {
-        return Fail(message, where + ": not valid JSON: " + e.what());
-    }
+    std::string parseError;
+    if (!Engine::ParseJsonText(text, asset, &parseError)) return Fail(message, where + ": " + parseError);
     if (!asset.is_object() || asset.value("type", "") != "KPConfig" || !asset.contains("fields") || !asset["fields"].is_object())
         return Fail(message, where + ": not a KPConfig settings asset ({\"type\": \"KPConfig\", \"fields\": {...}})");
     Engine::OrderedJson& fields = asset["fields"];

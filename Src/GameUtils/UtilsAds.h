@@ -30,8 +30,8 @@ class UtilsAds : public BaseManager {
     // not such an object.
     template <class T>
     static std::optional<T> JsonToObject(const std::string& str) {
-        const Engine::Json j = Engine::Json::parse(str, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
+        Engine::Json j;
+        if (!Engine::ParseJsonText(str, j, nullptr) || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
             Engine::Log::Error("[ADS] unreadable advertisement answer: not a JSON object with an object \"data\"");
             return std::nullopt;
         }

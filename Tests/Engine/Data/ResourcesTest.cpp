@@ -145,6 +145,51 @@ TEST_F(ResourcesTest, LoadingErrorsNameTheFileAndTheField) {
     }
 }
 
+// `levels` objects each holding the next, the last one being inner.
+std::string Chain(int levels, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+// The depth limit counts the children of the templates a file places, whether or not they were
+// loaded before, and templates placed inside one another.
+TEST_F(ResourcesTest, TemplatesPlacedInsideOneAnotherCountTowardsTheDepthLimit) {
+    dir().Write("Resources/Deep/Sixty.template.json", Chain(60, R"({"name": "Leaf"})"));
+    dir().Write("Resources/Deep/Forty.template.json", Chain(40, R"({"template": "Deep/Sixty"})"));
+    dir().Write("Resources/Deep/FortyOne.template.json", Chain(41, R"({"template": "Deep/Sixty"})"));
+    for (int i = 0; i < 150; ++i)
+        dir().Write("Resources/Deep/Link" + std::to_string(i) + ".template.json",
+                    R"({"name": "Link", "children": [{"template": "Deep/Link)" + std::to_string(i + 1) + "\"}]}");
+    dir().Write("Resources/Deep/Link150.template.json", R"({"name": "End"})");
+    // Each one is nothing but the next: no deeper, but loaded inside one another.
+    for (int i = 0; i < 150; ++i)
+        dir().Write("Resources/Deep/Same" + std::to_string(i) + ".template.json", R"({"template": "Deep/Same)" + std::to_string(i + 1) + "\"}");
+    dir().Write("Resources/Deep/Same150.template.json", R"({"name": "End"})");
+    const struct {
+        const char* path;
+        const char* expected;  // nullptr: loads
+    } cases[] = {
+        {"Deep/Forty", nullptr},
+        {"Deep/FortyOne", "FortyOne.template.json: object L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/L/: "
+                          "field template: objects nested deeper than 100 levels with those of \"Deep/Sixty\""},
+        {"Deep/Link60", nullptr},
+        {"Deep/Link0", "field template: objects nested deeper than 100 levels with those of \"Deep/Link"},
+        {"Deep/Same0", "templates placed inside one another more than 100 deep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture log;
+        resources().ClearLastError();
+        const auto loaded = resources().Load<Template>(c.path);
+        EXPECT_EQ(loaded != nullptr, c.expected == nullptr) << resources().lastError();
+        // The innermost template's error is logged; the outer ones say which template failed.
+        if (c.expected) EXPECT_TRUE(log.Contains(c.expected)) << resources().lastError();
+    }
+}
+
 TEST_F(ResourcesTest, UnloadDropsOnlyAssetsNobodyHoldsAndKeepsTemplates) {
     auto held = resources().Load<TextAsset>("Texts/Hello");
     resources().Load<TextAsset>("Texts/Apple");

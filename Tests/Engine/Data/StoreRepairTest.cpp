@@ -5,12 +5,15 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 #include "Engine/App/SaveFailureNotice.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Data/StoreCommitter.h"
+#include "Engine/Data/StoreLog.h"
 #include "Engine/Scene/Runtime.h"
 #include "Support/SmallDisk.h"
 #include "TempDirectory.h"
@@ -160,6 +163,113 @@ TEST(StoreRepair, ASnapshotReadsAStoreInUseWithoutChangingIt) {
     ASSERT_TRUE(empty) << error;
     EXPECT_TRUE(empty->ToJson().empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none"));
+}
+
+// The files of the store in `directory` as a game killed right after `write` leaves them: what it
+// wrote last lives only in the log.
+void CopyFiles(const std::filesystem::path& directory, const std::filesystem::path& into) {
+    std::filesystem::create_directories(into);
+    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-logid"})
+        if (std::filesystem::exists(directory / name))
+            std::filesystem::copy_file(directory / name, into / name, std::filesystem::copy_options::overwrite_existing);
+}
+
+void CopyAsKilled(const std::filesystem::path& directory, const std::filesystem::path& into, const std::function<void(Store&)>& write) {
+    auto store = OpenOrFail(directory);
+    write(*store);
+    store->CommitIfDirty();
+    CopyFiles(directory, into);
+}
+
+// Makes the record say that the log is being begun, as when the game is killed between the log's
+// first transaction and the record of its salt.
+void RecordAsBeingBegun(const std::filesystem::path& directory) {
+    auto record = StoreLog::ReadRecord(directory / "prefs.sqlite");
+    ASSERT_TRUE(record);
+    record->salt1 = record->salt2 = 0;
+    ASSERT_TRUE(StoreLog::WriteRecord(directory / "prefs.sqlite", *record, nullptr));
+}
+
+size_t RefusedLogs(const std::filesystem::path& directory) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        count += entry.path().filename().string().starts_with("prefs.sqlite.log-refused-");
+    return count;
+}
+
+// A log is only read with the database it was written for: one from another store, or one left
+// beside a database that was replaced, is moved aside, and the database is read as it is.
+TEST(StoreRepair, ALogWrittenForAnotherDatabaseIsRefused) {
+    TempDirectory dir;
+    const auto a = dir.path() / "a", b = dir.path() / "b";
+    for (const auto& [where, who, level] : {std::tuple{a, "a", 1}, std::tuple{b, "b", 9}}) {
+        auto store = OpenOrFail(where);
+        store->SetString("WHO", who);
+        for (int i = 0; i < 50; ++i) store->SetString("FILL" + std::to_string(i), std::string(100, who[0]));
+        store->SetInt("LEVEL", level);
+        ASSERT_TRUE(store->Save());
+    }
+    CopyAsKilled(a, dir.path() / "a-killed", [](Store& s) { s.SetInt("LEVEL", 4); });
+    CopyAsKilled(b, dir.path() / "b-killed", [](Store& s) { s.SetInt("LEVEL", 7); s.SetString("WHO", "b2"); });
+    // A store just opened: its log holds the first transaction of a log being begun and nothing else.
+    CopyAsKilled(a, dir.path() / "a-opened", [](Store&) {});
+    RecordAsBeingBegun(dir.path() / "a-opened");
+
+    const auto killedA = dir.path() / "a-killed", killedB = dir.path() / "b-killed";
+    const struct {
+        const char* what;
+        std::filesystem::path database, log, record;  // empty record: none
+        int level;
+        const char* refusal;  // nullptr: the log is read
+    } cases[] = {
+        {"its own log", killedA, killedA, killedA, 4, nullptr},
+        {"a store without a record", killedA, killedA, {}, 4, nullptr},
+        {"another store's log", killedA, killedB, killedA, 1, "its salt does not match"},
+        {"another store's log and record", killedA, killedB, killedB, 1, "the database under it is not the one it was written for"},
+        {"a log begun before it was recorded", dir.path() / "a-opened", dir.path() / "a-opened", dir.path() / "a-opened", 4, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDirectory mixed;
+        std::filesystem::copy_file(c.database / "prefs.sqlite", mixed.path() / "prefs.sqlite");
+        std::filesystem::copy_file(c.log / "prefs.sqlite-wal", mixed.path() / "prefs.sqlite-wal");
+        if (!c.record.empty()) std::filesystem::copy_file(c.record / "prefs.sqlite-logid", mixed.path() / "prefs.sqlite-logid");
+
+        LogCapture log;
+        std::string error;
+        auto snapshot = Store::Snapshot(mixed.path(), &error);
+        ASSERT_TRUE(snapshot) << error;
+        EXPECT_EQ(snapshot->GetInt("LEVEL"), c.level);
+        EXPECT_EQ(log.Count(LogLevel::Warning), c.refusal ? 1u : 0u);
+
+        auto store = OpenOrFail(mixed.path());
+        EXPECT_EQ(store->GetInt("LEVEL"), c.level);
+        EXPECT_EQ(store->GetString("WHO"), "a");
+        EXPECT_EQ(store->ToJson().size(), 52u);
+        EXPECT_EQ(RefusedLogs(mixed.path()), c.refusal ? 1u : 0u);
+        if (c.refusal) {
+            ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+            EXPECT_TRUE(log.Contains(std::string("does not belong to the store (") + c.refusal)) << log.lines().back().text;
+        } else {
+            EXPECT_EQ(log.Count(LogLevel::Error), 0u) << log.lines().back().text;
+        }
+        // What is written next is kept, in a log of its own.
+        store->SetInt("LEVEL", 5);
+        store->CommitIfDirty();
+        CopyFiles(mixed.path(), mixed.path() / "again");
+        store.reset();
+        log.Clear();
+        EXPECT_EQ(OpenOrFail(mixed.path() / "again")->GetInt("LEVEL"), 5);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+
+    // The record of a log being begun accepts nothing else in the log.
+    TempDirectory mixed;
+    for (const char* name : {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-logid"}) std::filesystem::copy_file(killedA / name, mixed.path() / name);
+    RecordAsBeingBegun(mixed.path());
+    LogCapture log;
+    EXPECT_EQ(OpenOrFail(mixed.path())->GetInt("LEVEL"), 1);
+    EXPECT_TRUE(log.Contains("its salt does not match"));
 }
 
 // On a disk that fills up, commits fail, the player is told once on screen, writes stay pending

@@ -87,7 +87,8 @@ TEST_F(SettingsImportTest, ABadAnswerLeavesTheAssetUntouched) {
         const char* answer;
         const char* message;
     } cases[] = {
-        {200, "{\"data\": {\"name\": \"x\"", "not valid JSON"},
+        {200, "{\"data\": {\"name\": \"x\"", "not valid JSON at line 1, column 22: syntax error"},
+        {200, R"({"data": {"name": "x", "version": 1e400}})", "not valid JSON at line 1, column 39: number overflow"},
         {200, "[1, 2]", "no \"data\" object"},
         {200, R"({"data": {"name": 7}})", "data.name: expected a string"},
         {200, R"({"data": {"name": "x", "mmps": {"adjust": {"active": "yes"}}}})", "data.mmps.adjust.active: expected true or false"},
@@ -110,6 +111,9 @@ TEST_F(SettingsImportTest, AnAssetWithoutAGameKeyOrUnreadableIsRefused) {
     std::ofstream(_file) << R"({"type": "KPConfig", "fields": {"gameKpId": ""}})";
     EXPECT_FALSE(SettingsImport::Run(_file, &message, 5.0));
     EXPECT_NE(message.find("gameKpId is empty"), std::string::npos) << message;
+    std::ofstream(_file) << R"({"type": "KPConfig", "fields": {"gameKpId": "potionshop", "Scale": -1e999}})";
+    EXPECT_FALSE(SettingsImport::Run(_file, &message, 5.0));
+    EXPECT_NE(message.find(_file.string() + ": not valid JSON at line 1, column 73: number overflow"), std::string::npos) << message;
     std::ofstream(_file) << R"({"type": "Other", "fields": {}})";
     EXPECT_FALSE(SettingsImport::Run(_file, &message, 5.0));
     EXPECT_NE(message.find("not a KPConfig settings asset"), std::string::npos) << message;
