@@ -22,8 +22,11 @@ void FieldCodec<AuthoredCall>::Read(const Json& v, AuthoredCall& out, LoadContex
     out.argument = v.value("argument", Json());
     const std::string method = out.method;
     context.DeferReference(v["target"], Object::StaticType(), [&out, method](Object* found) {
-        if (found && !found->type().FindMethod(method))
-            throw FieldError("the event target " + found->type().name() + " has no method \"" + method + "\"");
+        const MethodInfo* info = found ? found->type().FindMethod(method) : nullptr;
+        if (found && !info) throw FieldError("the event target " + found->type().name() + " has no method \"" + method + "\"");
+        if (info && info->check)
+            if (const std::string why = info->check(out.argument); !why.empty())
+                throw FieldError("argument: " + method + " of " + found->type().name() + ": " + why);
         out.target = Ref<Object>(found);
     });
 }

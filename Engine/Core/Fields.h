@@ -83,6 +83,30 @@ T Arithmetic(const Json& value) {
         return static_cast<T>(n);
     }
 }
+// An authored method argument as Arg: null gives Arg's default; a value of another type, or a
+// number Arg cannot hold, gives false and the reason.
+template <class Arg>
+bool ConvertArgument(const Json& argument, Arg& value, std::string* error) {
+    try {
+        if (argument.is_null()) value = Arg{};
+        else if constexpr (std::is_same_v<Arg, bool>) {
+            if (!argument.is_boolean()) throw FieldError("expected true or false");
+            value = argument.get<bool>();
+        } else if constexpr (std::is_arithmetic_v<Arg>) {
+            value = Arithmetic<Arg>(argument);
+        } else if constexpr (std::is_same_v<Arg, std::string>) {
+            if (!argument.is_string()) throw FieldError("expected a string");
+            value = argument.get<std::string>();
+        } else {
+            value = argument.get<Arg>();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+void LogSkippedCall(const Object& object, const std::string& method, const std::string& error);
 inline float Number(const Json& value, const char* what) {
     if (!value.is_number()) throw FieldError(std::string("expected a number in ") + what);
     return Arithmetic<float>(value);

@@ -1,4 +1,5 @@
 #include "Engine/Core/Type.h"
+#include "Engine/Core/Log.h"
 
 #include <algorithm>
 
@@ -58,3 +59,11 @@ TypeInfo& TypeRegistry::Add(const char* name, const TypeInfo* base) {
 }
 
 }  // namespace Engine
+
+namespace Engine::Detail {
+
+void LogSkippedCall(const Object& object, const std::string& method, const std::string& error) {
+    Log::Error("the call of " + method + " on " + object.name() + " is skipped: its argument " + error);
+}
+
+}  // namespace Engine::Detail

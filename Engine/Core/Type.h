@@ -37,7 +37,10 @@ struct FieldInfo {
 struct MethodInfo {
     std::string name;
     bool takesArgument = false;
+    // Calls the method; an argument it cannot take is logged and the call skipped.
     std::function<void(Object&, const Json& argument)> invoke;
+    // Why the method cannot take argument; empty when it can.
+    std::function<std::string(const Json& argument)> check;
 };
 
 // What the registry knows of one type: its name, base, factory, fields and methods.
@@ -130,10 +133,22 @@ public:
     template <class C, class A>
     TypeBuilder& Method(std::string name, void (C::*method)(A)) {
         using Arg = std::decay_t<A>;
-        _info.AddMethod({std::move(name), true, [method](Object& object, const Json& argument) {
+        const std::string methodName = name;
+        _info.AddMethod({std::move(name), true,
+                         [method, methodName](Object& object, const Json& argument) {
                              Arg value{};
-                             if (!argument.is_null()) value = argument.get<Arg>();
+                             std::string error;
+                             if (!Detail::ConvertArgument(argument, value, &error)) {
+                                 Detail::LogSkippedCall(object, methodName, error);
+                                 return;
+                             }
                              (static_cast<T&>(object).*method)(value);
+                         },
+                         [](const Json& argument) {
+                             Arg value{};
+                             std::string error;
+                             Detail::ConvertArgument(argument, value, &error);
+                             return error;
                          }});
         return *this;
     }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -46,6 +47,27 @@ TEST(Robustness, PrefsPrintFromADirectoryInUseAndChangeNothingThere) {
     const auto prefs = nlohmann::json::parse(run.out, nullptr, false);
     EXPECT_TRUE(prefs.is_object() && !prefs.empty()) << run.out;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), before);
+}
+
+// A data directory on a disk mounted read-only (as after a filesystem error) still prints, and the
+// game itself says it cannot use it.
+TEST(Robustness, PrefsPrintFromAReadOnlyDisk) {
+    const auto result = Engine::Testing::RunOnSmallDisk(1 << 20, [](const std::filesystem::path& disk) -> std::string {
+        const auto data = disk / "data";
+        const auto first = RunProgram({"--headless", "--frames", "3", "--data-dir", data.string()});
+        if (first.exitCode != 0) return "the first run failed: " + first.err;
+        if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "cannot remount read-only";
+        const auto run = RunProgram({"--data-dir", data.string(), "--print-prefs"});
+        if (run.exitCode != 0) return "--print-prefs exit code " + std::to_string(run.exitCode) + ": " + run.err;
+        const auto prefs = nlohmann::json::parse(run.out, nullptr, false);
+        if (!prefs.is_object() || prefs.empty()) return "not the entries: " + run.out;
+        const auto play = RunProgram({"--headless", "--frames", "3", "--data-dir", data.string()});
+        if (play.exitCode == 0) return "the game played on a store it cannot write";
+        if (play.err.find(data.string()) == std::string::npos) return "no message naming the directory: " + play.err;
+        return "";
+    });
+    if (!result) GTEST_SKIP() << "no private tmpfs can be mounted here";
+    EXPECT_EQ(*result, "");
 }
 
 // The game starts on a disk with no room left: it plays on, and the save it cannot make at quit

@@ -62,6 +62,8 @@ TEST(JsonRecord, ReportsBadTextAndWrongValuesWithoutTouchingTheRecord) {
         {"{\n  \"score\": 1e400}", "not valid JSON at line 2, column "},
         {R"({"length": -1e400})", "number overflow"},
         {"{\"length\": 1}\0{\"length\": 2}"sv, "not valid JSON at line 1, column 14: a NUL byte"},
+        {"{\"length\": 1}\n{\"length\": 2}"sv, "not valid JSON at line 2, column 1: syntax error"},
+        {"{\"length\": 1} x"sv, "expected end of input"},
         // Numbers the field cannot hold are refused, not wrapped or made infinite.
         {R"({"length": 4294967301})", "length: expected a whole number from -2147483648 to 2147483647"},
         {R"({"length": 3000000000})", "length: expected a whole number from"},

@@ -98,6 +98,13 @@ TEST(SceneFile, AnEventNamingAMethodTheTargetLacksIsALoadError) {
     EXPECT_NE(LoadErrorOf(R"({"objects": [{"name": "B", "components": [{"type": "Probe", "fields": {"onPoke": [
         {"target": {"ref": "t", "component": "Probe"}, "method": "Explode"}]}}]},
         {"name": "T", "id": "t", "components": [{"type": "Probe"}]}]})").find("field onPoke: the event target Probe has no method \"Explode\""), std::string::npos);
+    // An argument the method cannot take is found at load, not when the event runs.
+    for (const char* argument : {R"("no")", "1", "[true]"})
+        EXPECT_NE(LoadErrorOf(std::string(R"({"objects": [{"name": "B", "components": [{"type": "Probe", "fields": {"onPoke": [
+            {"target": {"ref": "t"}, "method": "SetActive", "argument": )") + argument + R"(}]}}]}, {"name": "T", "id": "t"}]})")
+                      .find("object B: component Probe: field onPoke: argument: SetActive of GameObject: expected true or false"),
+                  std::string::npos)
+            << argument;
 }
 
 TEST(SceneFile, DumpWritesFieldsAndReferencesByPath) {
