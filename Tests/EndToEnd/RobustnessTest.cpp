@@ -52,7 +52,8 @@ TEST(Robustness, PrefsPrintFromADirectoryInUseAndChangeNothingThere) {
 // A data directory on a disk mounted read-only (as after a filesystem error) still prints, and the
 // game itself says it cannot use it.
 TEST(Robustness, PrefsPrintFromAReadOnlyDisk) {
-    const auto result = Engine::Testing::RunOnSmallDisk(1 << 20, [](const std::filesystem::path& disk) -> std::string {
+    const auto result = Engine::Testing::RunOnSmallDisk(1 << 20, [](Engine::Testing::SmallDisk& small) -> std::string {
+        const auto& disk = small.path();
         const auto data = disk / "data";
         const auto first = RunProgram({"--headless", "--frames", "3", "--data-dir", data.string()});
         if (first.exitCode != 0) return "the first run failed: " + first.err;
@@ -65,7 +66,7 @@ TEST(Robustness, PrefsPrintFromAReadOnlyDisk) {
         if (play.exitCode == 0) return "the game played on a store it cannot write";
         if (play.err.find(data.string()) == std::string::npos) return "no message naming the directory: " + play.err;
         return "";
-    });
+    }, Engine::Testing::DiskKind::RealOnly);
     if (!result) GTEST_SKIP() << "no private tmpfs can be mounted here";
     EXPECT_EQ(*result, "");
 }
@@ -73,22 +74,21 @@ TEST(Robustness, PrefsPrintFromAReadOnlyDisk) {
 // The game starts on a disk with no room left: it plays on, and the save it cannot make at quit
 // is an error with a non-zero exit code.
 TEST(Robustness, AFinalSaveThatFailsOnAFullDiskIsAnError) {
-    const auto result = Engine::Testing::RunOnSmallDisk(1 << 20, [](const std::filesystem::path& disk) -> std::string {
-        const auto data = disk / "data";
+    const auto result = Engine::Testing::RunOnSmallDisk(1 << 20, [](Engine::Testing::SmallDisk& disk) -> std::string {
+        const auto data = disk.path() / "data";
         auto first = RunProgram({"--headless", "--frames", "3", "--data-dir", data.string()});
         if (first.exitCode != 0) return "the first run failed: " + first.err;
         // Forget what the game writes at start, so that the next start writes it again.
         sqlite3* db = nullptr;
         if (sqlite3_open((data / "prefs.sqlite").c_str(), &db) != SQLITE_OK) return "cannot open the store";
         sqlite3_exec(db, "DELETE FROM prefs; PRAGMA wal_checkpoint(TRUNCATE);", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
         // Room for SQLite's shared-memory index (32 KB) and not a byte more: the store opens, and
-        // no commit fits.
-        const auto reserve = disk / "reserve";
-        std::ofstream(reserve, std::ios::binary) << std::string(32 * 1024, 'r');
-        Engine::Testing::FillDisk(disk);
-        std::filesystem::remove(reserve);
+        // no commit fits. The emulated disk has no room to share out: the index is made before
+        // it fills, and kept by this connection.
+        if (disk.real()) sqlite3_close(db);
+        disk.Fill(32 * 1024);
         const auto run = RunProgram({"--headless", "--frames", "30", "--data-dir", data.string()});
+        if (!disk.real()) sqlite3_close(db);
         if (run.exitCode != 1) return "exit code " + std::to_string(run.exitCode) + ": " + run.err;
         if (run.err.find("the game could not be saved in " + data.string()) == std::string::npos) return "no message: " + run.err;
         return "";

@@ -275,14 +275,15 @@ TEST(StoreRepair, ALogWrittenForAnotherDatabaseIsRefused) {
 // On a disk that fills up, commits fail, the player is told once on screen, writes stay pending
 // and are saved as soon as there is room again.
 TEST(StoreRepair, AFullDiskIsToldOnceAndSavingResumesWhenThereIsRoom) {
-    const auto result = Testing::RunOnSmallDisk(512 * 1024, [](const std::filesystem::path& disk) -> std::string {
+    const auto result = Testing::RunOnSmallDisk(512 * 1024, [](Testing::SmallDisk& small) -> std::string {
+        const auto& disk = small.path();
         std::string error;
         auto store = Store::Open(disk / "data", &error);
         if (!store) return "open: " + error;
         Store::Current(store.get());
         for (int i = 0; i < 40; ++i) store->SetString("OLD" + std::to_string(i), std::string(200, 'o'));
         if (!store->Save()) return "the first save failed";
-        const auto filler = Testing::FillDisk(disk);
+        small.Fill();
 
         LogCapture log;
         Runtime runtime;
@@ -297,7 +298,7 @@ TEST(StoreRepair, AFullDiskIsToldOnceAndSavingResumesWhenThereIsRoom) {
         if (log.Count(LogLevel::Error) != 1) return "the failure was logged " + std::to_string(log.Count(LogLevel::Error)) + " times";
         if (store->Save()) return "a save on a full disk reported success";
 
-        std::filesystem::remove(filler);
+        small.Free();
         runtime.Step(1.0 / 30);
         if (store->failing() || store->dirty()) return "the pending writes were not saved once there was room";
         runtime.Step(1.0 / 30);
