@@ -47,8 +47,13 @@ struct FieldCodec<Kappora::GameUtils::EventCounts> {
         if (!v.is_object()) throw FieldError("expected an object of counters");
         out = {};
         for (auto it = v.begin(); it != v.end(); ++it) {
-            if (!it.value().is_number_integer()) throw FieldError(it.key() + ": expected a whole number");
-            out.Set(it.key(), it.value().get<int>());
+            const Json& count = it.value();
+            if (!count.is_number_integer() || count < 0) throw FieldError(it.key() + ": expected a count from 0");
+            try {
+                out.Set(it.key(), Detail::Arithmetic<int>(count));
+            } catch (const FieldError& e) {
+                throw FieldError(it.key() + ": " + e.what());
+            }
         }
     }
     static void Copy(const Kappora::GameUtils::EventCounts& s, Kappora::GameUtils::EventCounts& d, CopyContext&) { d = s; }
