@@ -128,7 +128,9 @@ TEST(JsonRecord, RefusesEnumerationsAndNumbersOutsideTheirType) {
         Feeling feeling;
         std::string error;
         EXPECT_EQ(Engine::FromJson(c.text, feeling, &error), c.expected == nullptr) << c.text << ": " << error;
-        if (c.expected) EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
+        if (c.expected) {
+            EXPECT_NE(error.find(c.expected), std::string::npos) << c.text << " gave: " << error;
+        }
     }
 }
 

@@ -186,7 +186,9 @@ TEST_F(ResourcesTest, TemplatesPlacedInsideOneAnotherCountTowardsTheDepthLimit) 
         const auto loaded = resources().Load<Template>(c.path);
         EXPECT_EQ(loaded != nullptr, c.expected == nullptr) << resources().lastError();
         // The innermost template's error is logged; the outer ones say which template failed.
-        if (c.expected) EXPECT_TRUE(log.Contains(c.expected)) << resources().lastError();
+        if (c.expected) {
+            EXPECT_TRUE(log.Contains(c.expected)) << resources().lastError();
+        }
     }
 }
 
