@@ -305,8 +305,12 @@ def image(sprite=None, color="#ffffff", cid=None, raycast=False, **kw):
 
 
 def label(name, text, anchor=(0.5, 0.5), pos=(0, 0), size=(900, 160), font=90, color=CREAM, align="MiddleCenter", outline=OUTLINE,
-          outline_width=6, cid=None, oid=None, active=True):
+          outline_width=6, cid=None, oid=None, active=True, min_font=None):
     f = {"text": text, "fontSize": font, "alignment": align, "color": color, "raycastTarget": False}
+    if min_font:  # one line, shrinking down to min_font until it fits its rect
+        f["bestFit"] = True
+        f["wrap"] = False
+        f["minFontSize"] = min_font
     if outline:
         f["outlineColor"] = outline
         f["outlineWidth"] = outline_width
@@ -967,7 +971,8 @@ def settings_panel():
                                     comp("Button", "bsettingsversion")],
                   children=[label("Text", "v", size=(760, 90), font=40, color=TEXT_DARK, outline=None, cid="tsettingsversion")])
     board = panel("Board", size=(940, 1400), oid="settingsboard", children=[
-        i18n_label("Title", "SETTINGS_TITLE", pos=(0, 580), size=(700, 140), font=84, color=TEXT_DARK, outline=None),
+        # Clear of the close button; a longer title shrinks to stay on its line.
+        i18n_label("Title", "SETTINGS_TITLE", pos=(0, 580), size=(600, 140), font=84, color=TEXT_DARK, outline=None, min_font=40),
         button("Close", (0.5, 0.5), (380, 600), (140, 140), RED, icon="Sprites/UI/Cross", bid="bsettingsclose"),
         switches,
         text_button("Restore", "SETTINGS_RESTORE", (0, -260), "bsettingsrestore", BLUE, active=False),

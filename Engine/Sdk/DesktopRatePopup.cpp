@@ -32,8 +32,6 @@ std::function<int64_t()>& WallClock() {
 
 const Color Panel{0.98f, 0.95f, 0.88f, 1};
 const Color Ink{0.25f, 0.16f, 0.1f, 1};
-const Color Gold{1.0f, 0.78f, 0.15f, 1};
-const Color Unlit{0.72f, 0.68f, 0.62f, 1};
 const Color Green{0.3f, 0.72f, 0.35f, 1};
 const Color Grey{0.55f, 0.55f, 0.6f, 1};
 
@@ -119,10 +117,10 @@ void DesktopRatePopup::Build() {
     Text& ask = W::Label(board, "Question", "Tap a star to rate it", {0.5f, 1}, {0, -280}, {900, 100}, 56, Ink);
     ask.outlineWidth(0);
 
-    std::shared_ptr<Sprite> starSprite = Resources::Current().Load<Sprite>("Sprites/UI/Star");
+    _lit = Resources::Current().Load<Sprite>("Sprites/UI/Star");
+    _unlit = Resources::Current().Load<Sprite>("Sprites/UI/StarEmpty");
     for (int i = 0; i < 5; ++i) {
-        Image& image = W::Box(board, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {(i - 2) * 180.0f, 40}, {160, 160}, Unlit, true);
-        image.sprite(starSprite);
+        Image& image = W::Box(board, "Star" + std::to_string(i + 1), {0.5f, 0.5f}, {(i - 2) * 180.0f, 40}, {160, 160}, {1, 1, 1, 1}, true);
         image.preserveAspect(true);
         _starImages[i] = Ref<Image>(&image);
         _stars[i] = Ref<Button>(image.gameObject().AddComponent<Button>());
@@ -142,7 +140,7 @@ void DesktopRatePopup::Build() {
 void DesktopRatePopup::Choose(int stars) {
     _rating = stars;
     for (int i = 0; i < 5; ++i)
-        if (_starImages[i]) _starImages[i]->color(i < stars ? Gold : Unlit);
+        if (_starImages[i]) _starImages[i]->sprite(i < stars ? _lit : _unlit);
     if (_rate) _rate->interactable(stars > 0);
 }
 

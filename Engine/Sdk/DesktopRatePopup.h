@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Engine/Core/Object.h"
@@ -11,6 +12,7 @@ namespace Engine {
 
 class Button;
 class Image;
+class Sprite;
 class Text;
 
 // The desktop's rate popup: a real popup above the game (sort order 995, under advertisements)
@@ -71,6 +73,8 @@ private:
     Ref<Text> _title;
     Ref<Button> _stars[5];
     Ref<Image> _starImages[5];
+    // A chosen star and one not chosen.
+    std::shared_ptr<Sprite> _lit, _unlit;
     Ref<Button> _rate, _later, _never;
 };
 

@@ -12,6 +12,9 @@
 #include "Engine/Core/Screen.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "GameUtils/I18nManager.h"
+#include "GameUtils/KPManager.h"
+#include "GameUtils/SettingManager.h"
 #include "Menus/MenuComplete.h"
 #include "Menus/MenuGame.h"
 #include "Menus/MenuHome.h"
@@ -98,6 +101,18 @@ TEST_P(SceneLayout, NoTextLeavesItsBox) {
         menu->Display();
         ExpectFits(menu->gameObject());
         menu->Hide();
+    }
+    {
+        auto& services = *GameUtils::KPManager::instance;
+        GameUtils::SettingManager& settings = *services.settingManager();
+        settings.Show();
+        Frames(1);
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE("settings panel in " + services.i18nManager()->GetLanguage());
+            ExpectFits(settings.gameObject());
+            services.i18nManager()->NextLanguages();
+        }
+        settings.Hide();
     }
 }
 
