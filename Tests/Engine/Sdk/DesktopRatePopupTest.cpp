@@ -106,8 +106,9 @@ TEST_F(DesktopRatePopupTest, ARatingOrARefusalEndsItForGoodButForcingStillShowsI
         if (c.stars > 0) {
             popup().star(c.stars - 1)->Click();
             EXPECT_EQ(popup().rating(), c.stars);
+            const auto lit = popup().star(0)->GetComponent<Image>()->sprite();
             for (int i = 0; i < 5; ++i)
-                EXPECT_EQ(popup().star(i)->GetComponent<Image>()->color().b < 0.5f, i < c.stars) << "lit stars up to the choice";
+                EXPECT_EQ(popup().star(i)->GetComponent<Image>()->sprite() == lit, i < c.stars) << "lit stars up to the choice";
             popup().rateButton()->Click();
         } else {
             popup().neverButton()->Click();
