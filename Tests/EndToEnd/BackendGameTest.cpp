@@ -135,7 +135,13 @@ void ExpectDeviceAndGame(const Json& document, const Json& prefs) {
     EXPECT_TRUE(session["fps_ads"] == 0 || session["fps_ads"] == 60);
     EXPECT_EQ(session["app_tracking_status"], "");
     EXPECT_EQ(session["push_notif_status"], "");
-    EXPECT_TRUE(session["tenjin"].is_object() || session["tenjin"].is_null());
+    // The desktop attribution SDK starts with advertisements and answers the packaged organic install.
+    ASSERT_TRUE(session["tenjin"].is_object()) << session["tenjin"];
+    EXPECT_EQ(session["tenjin"]["is_init"], true);
+    EXPECT_EQ(session["tenjin"]["ad_network"], "organic");
+    EXPECT_EQ(session["tenjin"]["clicked_tenjin_link"], false);
+    EXPECT_EQ(session["tenjin"]["is_first_session"], true);
+    EXPECT_EQ(session["tenjin"]["campaign_id"], nullptr) << "a key the answer lacks stays empty";
     EXPECT_TRUE(session["events"].is_object());
     for (const char* list : {"inApps", "ads_interstitial", "ads_rewarded", "ads_banner"})
         EXPECT_TRUE(session[list].is_array()) << list;
