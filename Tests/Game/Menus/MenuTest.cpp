@@ -9,6 +9,8 @@
 #include "Framework/CoinModule.h"
 #include "Game/Customers/ShopFixture.h"
 #include "GameUtils/AdsManager.h"
+#include "GameUtils/InAppManager.h"
+#include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPConfig.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/NoInternetManager.h"
@@ -92,7 +94,11 @@ TEST_F(MenuTest, HomeOffersRemoveAdsOnlyWithAProductAndShowsTheNoConnectionNotic
     GameUtils::KPManager::instance->kpConfig = config;
     Frames(1);
     EXPECT_TRUE(home.bRemoveAds->gameObject().activeSelf());
+    int purchases = 0;
+    GameUtils::KPManager::instance->inAppManager()->onPurchased().AddListener([&](const std::string&) { ++purchases; });
     home.bRemoveAds->Click();  // no store here: nothing happens
+    EXPECT_EQ(purchases, 0) << "no purchase event without a store";
+    EXPECT_TRUE(GameUtils::KPManager::instance->dataManager()->GetAdsShow());
 
     Engine::GameObject& notice = *Find("NoInternet/Notice");
     GameUtils::NoInternetManager::reachabilitySource([] { return Engine::NetworkReachability::NotReachable; });
@@ -100,6 +106,10 @@ TEST_F(MenuTest, HomeOffersRemoveAdsOnlyWithAProductAndShowsTheNoConnectionNotic
     EXPECT_TRUE(notice.activeSelf());
     GameUtils::NoInternetManager::reachabilitySource([] { return Engine::NetworkReachability::ReachableViaLocalAreaNetwork; });
     Frames(1);
+    EXPECT_FALSE(notice.activeSelf());
+    GameUtils::KPManager::instance->dataManager()->BuyAdsShow();  // advertisements removed: the notice has nothing to warn about
+    GameUtils::NoInternetManager::reachabilitySource([] { return Engine::NetworkReachability::NotReachable; });
+    Frames(2);
     EXPECT_FALSE(notice.activeSelf());
     GameUtils::NoInternetManager::reachabilitySource(nullptr);
     GameUtils::KPManager::instance->kpConfig = nullptr;
