@@ -1,5 +1,5 @@
-// The real main scene played by the built-in player: what a level sounds and feels like, and the
-// player's switches silencing it.
+// The real main scene played by the built-in player: what a level sounds and feels like, the
+// player's switches silencing it, and the music making way for full-screen advertisements.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,9 @@
 #include "Automation/StateDump.h"
 #include "Brewing/Cauldron.h"
 #include "Engine/Sdk/DesktopHaptics.h"
+#include "Engine/Sdk/TestAdNetwork.h"
+#include "Engine/UI/Button.h"
+#include "GameUtils/AdsManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/SoundManager.h"
@@ -78,6 +81,25 @@ TEST_F(GameSounds, WithTheSwitchesOffALevelIsSilentAndStill) {
         EXPECT_FALSE(sound().EffectSource(id)) << id;
     EXPECT_TRUE(haptics.played().empty());
     EXPECT_FALSE(sound().musicSource()->isPlaying());
+}
+
+TEST_F(GameSounds, TheMusicPausesWhileAFullScreenAdvertisementShows) {
+    HeadlessGame game;
+    game.StepUntil([] { return false; }, 120);  // the test network starts and loads
+    auto& ads = *KPBehaviour::KPMANAGER->adsManager();
+    auto& network = game.runtime().Service<Engine::TestAdNetwork>();
+    ads.ShowInterstitial([] {});  // the first request only unlocks later ones
+    for (const bool rewarded : {true, false}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        ASSERT_TRUE(sound().musicSource()->isPlaying());
+        ASSERT_TRUE(rewarded ? ads.ShowRewarded([](bool) {}) : ads.ShowInterstitial([] {}, -1.0f, true));
+        game.StepUntil([&] { return network.closeButton() != nullptr; }, 60 * 10);
+        EXPECT_FALSE(sound().musicSource()->isPlaying());
+        ASSERT_NE(network.closeButton(), nullptr);
+        network.closeButton()->Click();
+        game.StepUntil([] { return false; }, 60);
+        EXPECT_TRUE(sound().musicSource()->isPlaying()) << "the music comes back after the advertisement";
+    }
 }
 
 }  // namespace
