@@ -20,6 +20,7 @@ BUDGETS = [
     ("bench_program", "BM_PeakMemoryRendered", "peak_mb", "peak memory, 10 s of rendered play", 150, "MB"),
     ("bench_program", "BM_PeakMemoryRenderedUncapped", "peak_mb", "peak memory, a level rendered uncapped", 150, "MB"),
     ("bench_program", "BM_PeakMemoryHeadless", "peak_mb", "peak memory, two levels headless", 40, "MB"),
+    ("bench_audio", "BM_ShopRunSoundsOnVsOff", "added_max_cpu_ms", "slowest frame of two levels, sounds on minus off", 2.0, "ms"),
 ]
 
 

@@ -8,14 +8,14 @@
 
 namespace Kappora {
 
-HeadlessGame::HeadlessGame(int width, int height) : _store(Engine::Store::InMemory()) {
+HeadlessGame::HeadlessGame(int width, int height, bool sound) : _store(Engine::Store::InMemory()) {
     // The same order as the program: the store, the runtime, resources, the screen, then the scene.
     Engine::Store::Current(_store.get());
     _runtime = std::make_unique<Engine::Runtime>();
     _runtime->Service<Engine::StoreCommitter>();
     _resources = std::make_unique<Engine::Resources>(Engine::Resources::DefaultRoot());
     Engine::Screen::Size(width, height);
-    Engine::AudioSystem::UseSilentBackend();
+    Engine::AudioSystem::UseSilentBackend(!sound);
     _runtime->Service<Engine::AudioSystem>();
     Engine::SceneFile::LoadScene(*_runtime, Engine::Program::ScenesDirectory() + "/Main.scene.json");
 }

@@ -7,12 +7,14 @@
 
 namespace Kappora {
 
-// The game's main scene running in this process without a window or sound, on an in-memory
-// store: for tests and benchmarks of whole levels. One at a time per process.
+// The game's main scene running in this process without a window, on an in-memory store: for
+// tests and benchmarks of whole levels. One at a time per process.
 class HeadlessGame {
 public:
     // Loads the main scene on a portrait virtual screen; throws Engine::LoadError when it fails.
-    explicit HeadlessGame(int width = 468, int height = 1012);
+    // Silent unless sound is true: then the audio device is opened (SDL's driver, which
+    // SDL_AUDIODRIVER can set to "dummy") and clips decode and play as in the program.
+    explicit HeadlessGame(int width = 468, int height = 1012, bool sound = false);
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
