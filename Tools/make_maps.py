@@ -516,6 +516,44 @@ def ground(material_name):
     return part("Ground", shape("Plane", size=[120, 1, 20]), material_name, (0, -0.03, 23.5))
 
 
+WALL_OUT_Z = 14.3   # the back wall's outer face
+SHOP_HALF_X = 12.3  # the side walls' outer faces
+
+
+def footprint(o):
+    """Half extents (x, z) on the ground of a placed scenery piece, turned and scaled as placed."""
+    def walk(parts, ox, oz):
+        ex = ez = 0.0
+        for p in parts:
+            px, _, pz = p["transform"]["position"]
+            px, pz = px + ox, pz + oz
+            s = max(p["transform"].get("scale", [1, 1, 1]))
+            hx = hz = 0.0
+            for c in p.get("components", []):
+                m = c["fields"].get("mesh")
+                if not m:
+                    continue
+                size = m.get("size")
+                h = m.get("radius", 0.0)
+                if size:
+                    hx, hz = size[0] / 2, size[2] / 2
+                if "rotation" in p["transform"] or not size:
+                    h = max(h, m.get("height", 0.0) / 2, max(size) / 2 if size else 0.0)
+                    hx, hz = max(hx, h), max(hz, h)
+            ex, ez = max(ex, abs(px) + hx * s), max(ez, abs(pz) + hz * s)
+            cx, cz = walk(p.get("children", []), px, pz)
+            ex, ez = max(ex, cx), max(ez, cz)
+        return ex, ez
+
+    ex, ez = walk(SCENERY[o["template"].split("/")[-1]]["children"], 0.0, 0.0)
+    t = o["transform"]
+    scale = t.get("scale", [1, 1, 1])
+    yaw = math.radians(t.get("rotation", [0, 0, 0])[1])
+    ex, ez = ex * scale[0], ez * scale[2]
+    c, s = abs(math.cos(yaw)), abs(math.sin(yaw))
+    return ex * c + ez * s, ex * s + ez * c
+
+
 INNER_ENTRY = [[7.0, 0, 13.5], [5.6, 0, 11.0], [1.8, 0, 9.4], [0, 0, 7.15]]
 INNER_EXIT = [[0, 0, 5.65], [-1.4, 0, 5.5], [-3.4, 0, 6.4], [-4.3, 0, 8.8], [-1.4, 0, 11.4], [4.4, 0, 13.2], [4.6, 0, 16.0]]
 
@@ -530,20 +568,32 @@ def make_map(index, theme, outside_entry, outside_exit, scenery, road_material, 
     ci = int(counter * (len(curve.samples) - 1))
     door = next(curve.dist[i] / curve.length for i in range(ci, len(curve.samples)) if curve.samples[i][2] >= DOOR_Z)
     assert counter - 0.335 > 0.05, (index, counter)
-    # Pieces standing on the way are pushed off it, so that customers never walk through them.
+    # Pieces standing on the way are pushed off it, so that customers never walk through them, and
+    # pieces that would reach into the shop are moved out behind the back wall, where the wall
+    # would otherwise cut them (seen from inside, the part within the wall showed through it).
     for o in scenery:
         if "template" not in o:
             continue
         pos = o["transform"]["position"]
-        for _ in range(40):
+        reach = footprint(o)
+        for _ in range(80):
             near = min(curve.samples, key=lambda q: math.hypot(q[0] - pos[0], q[2] - pos[2]))
             dx, dz = pos[0] - near[0], pos[2] - near[2]
             dist = math.hypot(dx, dz)
-            if dist >= 2.6:
+            inside = abs(pos[0]) - reach[0] < SHOP_HALF_X and pos[2] - reach[1] < WALL_OUT_Z
+            if dist >= 2.6 and not inside:
                 break
+            if inside:
+                pos = [pos[0], pos[1], WALL_OUT_Z + reach[1] + 0.05]
+                continue
             if dist < 1e-6:
                 dx, dz, dist = 1.0, 0.0, 1.0
-            pos = [pos[0] + dx / dist * 0.5, pos[1], pos[2] + dz / dist * 0.5]
+            moved = [pos[0] + dx / dist * 0.5, pos[1], pos[2] + dz / dist * 0.5]
+            if abs(moved[0]) - reach[0] < SHOP_HALF_X and moved[2] - reach[1] < WALL_OUT_Z:
+                moved = [pos[0], pos[1], near[2] + 2.65]  # caught between the path and the wall: across the path
+            pos = moved
+        else:
+            raise SystemExit("Map%d: %s at %s stays on the path or in the shop" % (index, o["template"], pos))
         o["transform"]["position"] = r(pos)
     queue_ref = {"ref": "queue", "component": "ClientHandler"}
     remove = {"name": "Remove", "position": REMOVE_AT,

@@ -285,6 +285,38 @@ Engine::Json MainSceneObjects() {
     return main.is_discarded() || !main.contains("objects") ? Engine::Json() : main["objects"];
 }
 
+// Nothing outside reaches into the shop: a piece standing partly inside the back or side walls
+// shows through them, since the inside of a wall is not drawn.
+TEST_F(MapsContent, NoSceneryReachesIntoTheShop) {
+    Engine::Runtime runtime;
+    const int count = PackagedMapCount(resources.root());
+    ASSERT_GE(count, 1);
+    const float wallOut = kBackWallZ + 0.3f, sideOut = kSideWallX + 0.3f;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE("Map" + std::to_string(i));
+        std::unique_ptr<Engine::GameObject> map = ParseWithoutCustomers(maps() / ("Map" + std::to_string(i) + ".template.json"));
+        for (const Engine::MeshFilter* filter : map->GetComponentsInChildren<Engine::MeshFilter>(true)) {
+            const Engine::GameObject& object = filter->gameObject();
+            if (object.name() == "Ground") continue;  // the ground lies under the shop's floor
+            const auto& mesh = filter->mesh();
+            ASSERT_TRUE(mesh) << object.name();
+            const Engine::Vector3 lo = mesh->boundsMin(), hi = mesh->boundsMax();
+            Engine::Vector3 wmin(1e9f), wmax(-1e9f);
+            for (int c = 0; c < 8; ++c) {
+                const Engine::Vector3 corner{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
+                const Engine::Vector3 w = object.transform().TransformPoint(corner);
+                wmin = glm::min(wmin, w);
+                wmax = glm::max(wmax, w);
+            }
+            const bool inShop = wmin.z < wallOut && wmin.x < sideOut && wmax.x > -sideOut && wmax.y > 0.05f;
+            std::string path = object.name();
+            for (const Engine::Transform* t = object.transform().parent(); t && t->parent(); t = t->parent()) path = t->gameObject().name() + "/" + path;
+            EXPECT_FALSE(inShop) << path << " reaches z " << wmin.z << " (the back wall's outer face is at " << wallOut << ") between x " << wmin.x
+                                 << " and " << wmax.x;
+        }
+    }
+}
+
 TEST_F(MapsContent, TheMainSceneCountsExactlyThePackagedMaps) {
     const int packaged = PackagedMapCount(resources.root());
     ASSERT_GE(packaged, 1);
