@@ -1146,7 +1146,10 @@ def animation_assets():
     steps = ["Step3", "Step2", "Step1", "StepSTIR"]
     for i, s in enumerate(steps):
         t0 = i * 0.8
-        tracks.append({"path": s, "property": "active", "curve": keys([(0, 0), (t0, 1), (t0 + 0.78, 0)] if t0 > 0 else [(0, 1), (0.78, 0)])})
+        # Steps, not ramps: a linear ramp of 0 to 1 is on from half way, so the numbers overlapped.
+        shown = [(0, 0), (t0, 1), (t0 + 0.78, 0)] if t0 > 0 else [(0, 1), (0.78, 0)]
+        tracks.append({"path": s, "property": "active",
+                       "curve": {"keys": [{"time": t, "value": v, "tangent": "Constant"} for t, v in shown]}})
         for axis in ("x", "y"):
             tracks.append({"path": s, "property": "localScale." + axis,
                            "curve": keys([(t0, 1.6), (t0 + 0.15, 0.9), (t0 + 0.3, 1.0), (t0 + 0.78, 1.0)])})

@@ -266,6 +266,33 @@ TEST_F(MainScene, CountdownStartsTheMix) {
     EXPECT_TRUE(cauldron->start());
 }
 
+// The countdown shows one step at a time, 3, 2, 1, then "STIR!", at any frame rate.
+TEST_F(MainScene, TheCountdownShowsOneStepAtATime) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Game* game = Find<Game>();
+    ASSERT_TRUE(game && game->menuGame->counter);
+    GameObject& counter = *game->menuGame->counter;
+    for (const double dt : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+        SCOPED_TRACE("frame time " + std::to_string(dt));
+        counter.SetActive(false);
+        counter.SetActive(true);
+        std::vector<std::string> sequence;
+        for (double t = 0; t < 3.1; t += dt) {
+            runtime.Step(dt);
+            std::vector<std::string> shown;
+            for (size_t i = 0; i < counter.transform().childCount(); ++i)
+                if (GameObject& step = counter.transform().GetChild(i)->gameObject(); step.activeSelf()) shown.push_back(step.name());
+            if (shown.size() > 1) {
+                ADD_FAILURE() << shown[0] << " and " << shown[1] << " are shown together at " << t << " s";
+                break;
+            }
+            if (!shown.empty() && (sequence.empty() || sequence.back() != shown[0])) sequence.push_back(shown[0]);
+        }
+        EXPECT_EQ(sequence, (std::vector<std::string>{"Step3", "Step2", "Step1", "StepSTIR"}));
+    }
+}
+
 // A coin label first shown after the start (the shop's) shows the saved total at once.
 TEST_F(MainScene, TheShopShowsTheCoinTotalTheFirstTimeItOpens) {
     _store->SetInt(CoinModule::COINS, 1234);
