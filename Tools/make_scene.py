@@ -743,7 +743,7 @@ def menu_game():
 
 def hint(name, oid, text, pos, icon=None):
     kids = [ui("Bubble", size=(1000, 230), comps=[image("Sprites/UI/Panel", "#fff6e4f0", type="Sliced")],
-               children=[label("Text", text, size=(940, 200), font=66, color=TEXT_DARK, outline=None)])]
+               children=[label("Text", text, size=(940, 200), font=62, color=TEXT_DARK, outline=None)])]
     if icon:
         kids.append(ui("Hand", pos=(0, -260), size=(220, 220), comps=[image(icon)]))
     return ui(name, (0.5, 0.5), pos, (1000, 230), children=kids, oid=oid, active=False)

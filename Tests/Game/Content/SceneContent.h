@@ -22,6 +22,8 @@
 #include "Engine/Data/Store.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Text.h"
 #include "Framework/CoinModule.h"
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
@@ -53,6 +55,37 @@ inline std::vector<std::string> LevelOneProblems(const std::vector<std::shared_p
             problems.push_back("the level-1 effect " + (wanted->sprite ? wanted->sprite->path() : std::string("without an icon")) +
                                " is on no starter ingredient: an order asking for it loses a star");
     return problems;
+}
+
+inline std::string PathOf(const Engine::GameObject& object) {
+    std::string path = object.name();
+    for (const Engine::Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+// Every text shown below root whose laid-out block is larger than its box (half a canvas unit of
+// slack for rounding), or whose box reaches out of a screen of the given size in pixels (none:
+// the screen is not checked), named by its path.
+inline std::vector<std::string> TextsOutOfTheirBoxes(Engine::GameObject& root, int screenWidth = 0, int screenHeight = 0) {
+    std::vector<std::string> out;
+    for (Engine::Text* text : root.GetComponentsInChildren<Engine::Text>()) {
+        if (!text->gameObject().activeInHierarchy() || text->text().empty()) continue;
+        const auto* rect = text->gameObject().GetComponent<Engine::RectTransform>();
+        if (!rect) continue;
+        const std::string name = PathOf(text->gameObject()) + " \"" + text->text() + "\"";
+        const Engine::Vector2 box{rect->rect().width, rect->rect().height};
+        const Engine::Vector2 block = text->preferredSize();
+        if (block.x > box.x + 0.5f || block.y > box.y + 0.5f)
+            out.push_back(name + ": " + std::to_string(block.x) + " x " + std::to_string(block.y) + " in " + std::to_string(box.x) + " x " +
+                          std::to_string(box.y));
+        if (screenWidth <= 0) continue;
+        const Engine::Rect onScreen = rect->screenRect();
+        if (onScreen.x < -1 || onScreen.y < -1 || onScreen.x + onScreen.width > screenWidth + 1 || onScreen.y + onScreen.height > screenHeight + 1)
+            out.push_back(name + ": its box (" + std::to_string(onScreen.x) + ", " + std::to_string(onScreen.y) + ", " +
+                          std::to_string(onScreen.width) + " x " + std::to_string(onScreen.height) + ") leaves the " +
+                          std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + " screen");
+    }
+    return out;
 }
 
 class Fixture : public ::testing::Test {

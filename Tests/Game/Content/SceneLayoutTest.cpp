@@ -39,30 +39,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Load());
         Frames(2);
     }
-    // Every text shown below root whose laid-out block is larger than its rect (half a canvas
-    // unit of slack for rounding), named by its path.
-    std::vector<std::string> Overflowing(GameObject& root) {
-        std::vector<std::string> out;
-        for (Text* text : root.GetComponentsInChildren<Text>()) {
-            if (!text->gameObject().activeInHierarchy() || text->text().empty()) continue;
-            const auto* rect = text->gameObject().GetComponent<RectTransform>();
-            if (!rect) continue;
-            const Vector2 box{rect->rect().width, rect->rect().height};
-            const Vector2 block = text->preferredSize();
-            if (block.x > box.x + 0.5f || block.y > box.y + 0.5f)
-                out.push_back(Path(text->gameObject()) + " \"" + text->text() + "\": " + std::to_string(block.x) + " x " +
-                              std::to_string(block.y) + " in " + std::to_string(box.x) + " x " + std::to_string(box.y));
-        }
-        return out;
-    }
-    static std::string Path(const GameObject& object) {
-        std::string path = object.name();
-        for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
-        return path;
-    }
     void ExpectFits(GameObject& root) {
         Frames(2);
-        for (const std::string& problem : Overflowing(root)) ADD_FAILURE() << problem;
+        for (const std::string& problem : SceneContent::TextsOutOfTheirBoxes(root, GetParam().width, GetParam().height)) ADD_FAILURE() << problem;
     }
 };
 
