@@ -270,6 +270,9 @@ M_SKY = mat("Window", "#bfe4f5", unlit=True)
 M_SELLER = mat("SellerRobe", "#6a4fc0")
 M_SELLER_SKIN = mat("SellerSkin", "#f0c08a")
 M_SIGN = mat("Sign", "#f7e2b0")
+# Soft round shadows on the floor: the glow picture, dark and see-through, unlit so it only darkens.
+M_SHADOW = mat("FloorShadow", "#1a0f0a99", texture="Sprites/UI/Glow", transparent=True, unlit=True, flatShading=False,
+             doubleSided=True)
 JAR_COLORS = ["#e85a8a", "#5ab0e8", "#8ae85a", "#e8c85a", "#b07ae8", "#5ae8c8"]
 M_JARS = [mat("Jar%d" % i, c, transparent=False, smoothness=0.8, flatShading=False) for i, c in enumerate(JAR_COLORS)]
 
@@ -566,6 +569,54 @@ def lathe_gltf(profile, segments):
     }
 
 
+def shadow_quads_gltf(spots):
+    """A glTF 2.0 mesh of flat squares facing up, one per (x, y, z, radius), each mapped to the whole
+    picture, so that every soft round shadow of the shop is one mesh and one draw."""
+    import base64
+    import struct
+    pos, nrm, uv, idx = [], [], [], []
+    for k, (x, y, z, r) in enumerate(spots):
+        for u, v in ((0, 0), (1, 0), (1, 1), (0, 1)):
+            pos += [x + (u - 0.5) * 2 * r, y, z + (v - 0.5) * 2 * r]
+            nrm += [0, 1, 0]
+            uv += [u, v]
+        b = 4 * k
+        idx += [b, b + 2, b + 1, b, b + 3, b + 2]
+    pb = struct.pack("<%df" % len(pos), *pos)
+    nb = struct.pack("<%df" % len(nrm), *nrm)
+    ub = struct.pack("<%df" % len(uv), *uv)
+    ib = struct.pack("<%dI" % len(idx), *idx)
+    data = pb + nb + ub + ib
+    xs, ys, zs = pos[0::3], pos[1::3], pos[2::3]
+    count = len(pos) // 3
+    return {
+        "asset": {"version": "2.0", "generator": "Tools/make_scene.py"},
+        "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3}]}],
+        "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(data).decode()}],
+        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": len(pb)},
+                        {"buffer": 0, "byteOffset": len(pb), "byteLength": len(nb)},
+                        {"buffer": 0, "byteOffset": len(pb) + len(nb), "byteLength": len(ub)},
+                        {"buffer": 0, "byteOffset": len(pb) + len(nb) + len(ub), "byteLength": len(ib)}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
+                       "min": [min(xs), min(ys), min(zs)], "max": [max(xs), max(ys), max(zs)]},
+                      {"bufferView": 1, "componentType": 5126, "count": count, "type": "VEC3"},
+                      {"bufferView": 2, "componentType": 5126, "count": count, "type": "VEC2"},
+                      {"bufferView": 3, "componentType": 5125, "count": len(idx), "type": "SCALAR"}],
+    }
+
+
+# Where the things standing loose on the floor cast their soft shadow: (x, height, z, radius). The
+# cauldron's lies on the rug, the others on the planks.
+FLOOR_SHADOWS = [(0, 0.07, 0, 2.3), (2.7, 0.035, -2.9, 0.8),
+                 (-6.2, 0.035, 4.6, 0.85), (-7.1, 0.035, 5.4, 0.85), (6.6, 0.035, 3.2, 0.85)]
+
+
+def floor_shadows():
+    GLTF["Shop/FloorShadows.gltf"] = shadow_quads_gltf(FLOOR_SHADOWS)
+    return obj("FloorShadows", comps=[comp("MeshFilter", model="Shop/FloorShadows"), comp("MeshRenderer", materials=[M_SHADOW])])
+
+
 # The pot: outside from the foot up to the lip, then down the inside to the bottom. The inside
 # widens upward so that the water picture (0.5..1.1 of 3.17 units across) fills it at each level.
 POT_PROFILE = [(0.0, 0.12), (0.8, 0.1), (1.35, 0.28), (1.72, 0.7), (1.84, 1.1), (1.8, 1.3), (1.92, 1.38), (2.0, 1.48),
@@ -613,7 +664,10 @@ def cauldron():
                   _selectScale=[1.04, 1.04, 1.04])
     return obj("Cauldron", pos=(0, 0, 0), oid="cauldron", layer=SELECT_LAYER,
                comps=[comp("Cauldron", "cauldronc", **fields), comp("CapsuleCollider", center=[0, 0.8, 0], radius=1.9, height=1.7)],
-               children=[obj("Body", children=body), surface, bubbles])
+               children=[obj("Body", children=body), surface, bubbles,
+                         # Where the count of units thrown in is shown: over the front of the rim, left of the middle
+                         # (the portrait view from the start pose is narrower than the pot).
+                         obj("CountAnchor", pos=(-0.8, 2.2, -1.7), oid="potcountanchor")])
 
 
 def bottle_templates():
@@ -729,8 +783,15 @@ def menu_game():
     mix = button("Mix", (0.5, 0), (0, 420), (620, 260), GREEN, "MIX", "Sprites/UI/Spoon", font=120, bid="bmix", oid="mixbutton",
                  active=False, icon_size=150, icon_pos=(-200, 8), text_pos=(60, 8),
                  extra=[comp("IRewardAnim")] if has_type("IRewardAnim") else None)
+    # The units in the cauldron, on a small badge kept beside its rim (placed each frame from its anchor).
+    badge = ui("Badge", (0, 0), (0, 0), (150, 150), oid="potcount", active=False, comps=[image("Sprites/UI/Circle", "#3b2a20d8")],
+               children=[label("Count", "0", size=(150, 150), font=88, color=CREAM, outline_width=5, cid="potcounttext")])
+    pot_count = ui("CauldronCount", stretch=(0, 0, 1, 1), size=(0, 0), children=[badge],
+                   comps=[comp("CauldronCount", cauldron=ref("cauldronc"), anchor=ref("potcountanchor"), badge=ref("potcount"),
+                               tCount=ref("potcounttext"))] if has_type("CauldronCount") else [])
     children = [
         reticle,
+        pot_count,
         button("Settings", (0, 1), (140, -170), (200, 200), "#6b8cff", None, "Sprites/UI/Gear", bid="bgamesetting"),
         coin_label("Coins", (1, 1), (-270, -170), oid="gamecoins"),
         button("Shop", (1, 0), (-170, 200), (250, 250), GOLD, None, "Sprites/UI/Cart", bid="bgameshop"),
@@ -768,15 +829,23 @@ def menu_tutorial():
 
 
 def menu_picker():
-    card = panel("Card", (0.5, 0), (0, 600), (980, 440), children=[
+    # The ingredient's effects under its name, the same icons (with their marks) as in the book.
+    effects = ui("Effects", SPR_ANCHOR_TOP, (0, -222), (480, 130), children=[
+        ui("Effect%d" % i, pos=((i - 1) * 165, 0), size=(130, 130), comps=[image("Sprites/Effects/ForcePositive", cid="pickereffect%d" % i)])
+        for i in range(3)])
+    card = panel("Card", (0.5, 0), (0, 625), (980, 540), children=[
         label("Name", "Herb", SPR_ANCHOR_TOP, (0, -85), (900, 120), font=88, color=TEXT_DARK, outline=None, cid="pickername"),
+        effects,
         label("StockLabel", "In stock", (0, 0), (230, 200), (360, 90), font=56, color="#8a6a50", outline=None),
         obj("Amount", comps=[rect((0, 0), (230, 120), (360, 124)),
                              comp("Text", "pickeramount", text="x5", fontSize=92, alignment="MiddleCenter", color=TEXT_DARK,
                                   raycastTarget=False)]),
         button("Add", (1, 0), (-260, 140), (400, 210), GREEN, "ADD", font=104, bid="bpickeradd"),
+        label("OutOfStock", "Out of stock", (1, 0), (-260, 140), (420, 200), font=66, color=RED, outline=None, oid="pickerout",
+              active=False),
     ])
-    fields = dict(tItemName=ref("pickername"), tTotalAmmount=ref("pickeramount"), bAdd=ref("bpickeradd"))
+    fields = dict(tItemName=ref("pickername"), tTotalAmmount=ref("pickeramount"), bAdd=ref("bpickeradd"),
+                  iEffects=[ref("pickereffect%d" % i) for i in range(3)], outOfStock=ref("pickerout"))
     return canvas("MenuItemPicker", 14, [comp("MenuItemPicker", "menupicker", **fields)], [card])
 
 
@@ -1279,6 +1348,7 @@ def main():
     scene_objects += registry(item_ids)
     scene_objects += lighting()
     scene_objects.append(shop_room())
+    scene_objects.append(floor_shadows())
     scene_objects += shelf_units
     scene_objects.append(cauldron())
     scene_objects.append(book())

@@ -6,6 +6,7 @@
 #include "Brewing/Bubbles.h"
 #include "Brewing/Effect.h"
 #include "Brewing/FxHandler.h"
+#include "Brewing/IngredientDrop.h"
 #include "Brewing/Item.h"
 #include "Brewing/Potion.h"
 #include "Framework/GameAudio.h"
@@ -161,6 +162,11 @@ void Cauldron::UpdateMix(float deltaTime) {
 void Cauldron::Reset() {
     StopAllRoutines();  // the pending delayed steps of a mix
     _ingredients.clear();
+    for (const auto& drop : _drops)
+        if (drop) Engine::Destroy(&drop->gameObject());
+    _drops.clear();
+    _landed = 0;
+    ++_dropBatch;
     _percent = 0;
     _percentWater = 0.5f;
     if (_sWater) _sWater->transform().localScale(_bScaleWater);
@@ -187,6 +193,14 @@ void Cauldron::Reset() {
 
 // ---- Intake ----
 
+void Cauldron::SinkDrops() {
+    for (const auto& drop : _drops)
+        if (drop) drop->Sink();
+    _drops.clear();
+    _landed = 0;
+    ++_dropBatch;
+}
+
 void Cauldron::AddIngredient(Engine::Ref<Item> item) {
     if (!item) return;
     _ingredients.push_back(item);
@@ -200,19 +214,16 @@ void Cauldron::AddIngredient(Engine::Ref<Item> item) {
 
     if (_ingredients.size() >= 3 && _firstMix) ShowTuto();
 
-    const Engine::Vector2 r = Engine::Random::InsideUnitCircle() * 0.24f;
-    const float surfaceHeight = surface ? surface->position().y : 0.0f;
-    const Engine::Vector3 landing = Engine::Vector3{r.x, surfaceHeight, r.y} - Engine::Math::Up * 0.8f;
-
-    Engine::Ref<Engine::GameObject> flying(copy);
-    Engine::Tween::To<Engine::Vector3>([&node] { return node.localScale(); }, [&node](Engine::Vector3 s) { node.localScale(s); },
-                                       Engine::Vector3{0, 0, 0}, 1.5f, &node)
-        .SetEase(Engine::Ease::OutSine)
-        .OnComplete([flying] { Engine::Destroy(flying); });
+    // Spread over the liquid so that several units float apart.
+    const Engine::Vector2 offset = Engine::Random::InsideUnitCircle() * DROP_SPREAD;
+    auto* drop = copy->AddComponent<IngredientDrop>();
     Engine::Ref<Cauldron> self(this);
-    Engine::Tween::Jump(node, landing, 5.0f, 1, 0.7f).SetEase(Engine::Ease::OutCubic).OnComplete([self] {
-        if (self) GameAudio::Play(GameAudio::Sound_e::Drop, &self->transform());
+    drop->Throw(surface, offset, [self, batch = _dropBatch] {
+        if (!self) return;
+        if (self->_dropBatch == batch) ++self->_landed;  // not one landing after the mix started
+        GameAudio::Play(GameAudio::Sound_e::Drop, &self->transform());
     });
+    _drops.emplace_back(drop);
 }
 
 void Cauldron::Select() {
@@ -287,6 +298,7 @@ void Cauldron::UpdateMixPoints(float deltaTime) {
 // ---- The mix ----
 
 void Cauldron::StartMixing() {
+    SinkDrops();
     _points = 0;
     _start = true;
     _mixTime = 0;

@@ -18,6 +18,7 @@ namespace Kappora {
 
 class Bubbles;
 class Effect;
+class IngredientDrop;
 class Item;
 class Potion;
 
@@ -37,6 +38,7 @@ class Cauldron : public Interactable {
     static constexpr float MAX_SPEED = 180.0f;
     static constexpr float MIX_TIMER = 6.0f;
     static constexpr float POINT_TIMER = 0.25f;
+    static constexpr float DROP_SPREAD = 0.9f;  // how far from the middle a thrown unit lands
 
     // The warning gauge for a water level.
     struct Gauge {
@@ -65,6 +67,8 @@ class Cauldron : public Interactable {
                              float points, float level);
 
     const std::vector<Engine::Ref<Item>>& ingredients() const { return _ingredients; }
+    // The units thrown in that have reached the liquid since the last mix started.
+    int landed() const { return _landed; }
     float points() const { return _points; }
     void points(float value) { _points = value; }
     bool start() const { return _start; }
@@ -104,8 +108,13 @@ private:
     void ShowTuto();
     void Show2ndTuto();
     void SetTutorialHint(Engine::Ref<Engine::GameObject> hint, bool shown);
+    // The mix starts: the units floating in the liquid sink, and the count starts again.
+    void SinkDrops();
 
     std::vector<Engine::Ref<Item>> _ingredients;
+    std::vector<Engine::Ref<IngredientDrop>> _drops;  // weak: the copies belong to the map
+    int _landed = 0;
+    int _dropBatch = 0;  // counts the mixes started and resets, so a late landing is not counted
     float _points = 0;
     Engine::Ref<Engine::GameObject> _mixUI;
     Engine::Ref<Engine::Image> _iFillMix;

@@ -6,6 +6,10 @@
 #include "Brewing/MenuItemPicker.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/Sprite.h"
 #include "Framework/Game.h"
 
@@ -28,7 +32,64 @@ void Item::OnStart() {
 
 int Item::GetAmount() const { return Engine::Prefs::GetInt(Key(), BASE_AMOUNT); }
 
-void Item::SetAmount(int amount) { Engine::Prefs::SetInt(Key(), std::max(0, amount)); }
+void Item::SetAmount(int amount) {
+    Engine::Prefs::SetInt(Key(), std::max(0, amount));
+    _lookStale = true;
+}
+
+void Item::OnLateUpdate() {
+    Interactable::OnLateUpdate();
+    if (!_lookStale) return;
+    _lookStale = false;
+    Dim(GetAmount() <= 0);
+}
+
+namespace {
+
+// A greyed, darker copy of a material, made once per material and shared by every ingredient.
+std::shared_ptr<Engine::Material> DimmedCopy(const std::shared_ptr<Engine::Material>& original) {
+    static std::vector<std::pair<std::weak_ptr<Engine::Material>, std::shared_ptr<Engine::Material>>> made;
+    std::erase_if(made, [](const auto& entry) { return entry.first.expired(); });
+    for (const auto& [from, copy] : made)
+        if (from.lock() == original) return copy;
+    const Engine::Color c = original->color();
+    const float grey = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    const auto dull = [grey](float v) { return (v * 0.35f + grey * 0.65f) * 0.45f; };
+    auto copy = Engine::Material::Create({dull(c.r), dull(c.g), dull(c.b), c.a}, original->transparent());
+    copy->texture(original->texture());
+    copy->smoothness(original->smoothness() * 0.5f);
+    copy->flatShading(original->flatShading());
+    copy->doubleSided(original->doubleSided());
+    copy->unlit(original->unlit());
+    made.emplace_back(original, copy);
+    return copy;
+}
+
+}  // namespace
+
+void Item::Dim(bool dimmed) {
+    _dimmed = dimmed;
+    if (!dimmed) {
+        for (auto& [renderer, materials] : _undimmed)
+            if (renderer) renderer->materials(std::move(materials));
+        _undimmed.clear();
+        return;
+    }
+    // The renderers drawn now (after the first frame, the merged ones in place of their pieces),
+    // but those already dimmed.
+    for (Engine::MeshRenderer* renderer : GetComponentsInChildren<Engine::MeshRenderer>()) {
+        if (!renderer->enabled()) continue;
+        if (std::any_of(_undimmed.begin(), _undimmed.end(), [renderer](const auto& entry) { return entry.first.get() == renderer; })) continue;
+        // Every sub-mesh's slot, the model's own materials included where no slot is set.
+        size_t slots = std::max<size_t>(renderer->materials().size(), 1);
+        if (const Engine::MeshFilter* filter = renderer->filter(); filter && filter->mesh())
+            slots = std::max(slots, filter->mesh()->subMeshes.size());
+        std::vector<std::shared_ptr<Engine::Material>> grey;
+        for (size_t i = 0; i < slots; ++i) grey.push_back(DimmedCopy(renderer->MaterialFor(i)));
+        _undimmed.emplace_back(Engine::Ref<Engine::MeshRenderer>(renderer), renderer->materials());
+        renderer->materials(std::move(grey));
+    }
+}
 
 void Item::Add(int amount) {
     const int before = GetAmount();

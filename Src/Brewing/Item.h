@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Brewing/Interactable.h"
@@ -9,6 +10,8 @@
 namespace Engine {
 class Sprite;
 class GameObject;
+class Material;
+class MeshRenderer;
 }  // namespace Engine
 
 namespace Kappora {
@@ -50,11 +53,22 @@ class Item : public Interactable {
     void Select() override;
     void Unselect() override;
 
+    // Whether the shelf shows this ingredient dimmed, as it does while none is in stock.
+    bool dimmed() const { return _dimmed; }
+
 protected:
     void OnStart() override;
+    // Shows the stock on the shelf once the first frame has merged the model's still parts.
+    void OnLateUpdate() override;
 
 private:
     std::string Key() const { return ITEM + data.name; }
+    void Dim(bool dimmed);
+
+    bool _lookStale = true;
+    bool _dimmed = false;
+    // The renderers drawn dimmed and the materials they had.
+    std::vector<std::pair<Engine::Ref<Engine::MeshRenderer>, std::vector<std::shared_ptr<Engine::Material>>>> _undimmed;
 };
 
 }  // namespace Kappora

@@ -1,7 +1,10 @@
 #include "Brewing/MenuItemPicker.h"
 
 #include "Brewing/Cauldron.h"
+#include "Brewing/Effect.h"
 #include "Brewing/Item.h"
+#include "Engine/Core/Log.h"
+#include "Engine/UI/Image.h"
 #include "Engine/Tween/Tween.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
@@ -11,7 +14,11 @@ namespace Kappora {
 
 ENGINE_REGISTER(MenuItemPicker)
 void MenuItemPicker::Reflect(Engine::TypeBuilder<MenuItemPicker>& t) {
-    t.Field("tItemName", &MenuItemPicker::tItemName).Field("tTotalAmmount", &MenuItemPicker::tTotalAmmount).Field("bAdd", &MenuItemPicker::bAdd);
+    t.Field("tItemName", &MenuItemPicker::tItemName)
+        .Field("tTotalAmmount", &MenuItemPicker::tTotalAmmount)
+        .Field("bAdd", &MenuItemPicker::bAdd)
+        .Field("iEffects", &MenuItemPicker::iEffects)
+        .Field("outOfStock", &MenuItemPicker::outOfStock);
 }
 
 void MenuItemPicker::OnStart() {
@@ -34,6 +41,16 @@ void MenuItemPicker::Setup(Engine::Ref<Item> item) {
         if (Engine::Tween::Kill(tTotalAmmount.get()) > 0) tTotalAmmount->color(_baseColor);
         tTotalAmmount->text(std::to_string(_totalAmount));
     }
+    const auto& effects = _item ? _item->data.effects : std::vector<std::shared_ptr<Effect>>{};
+    if (effects.size() > iEffects.size())
+        Engine::Log::Error("[MenuItemPicker] " + gameObject().path() + ": " + _item->data.name + " has " + std::to_string(effects.size()) +
+                           " effects but the card has " + std::to_string(iEffects.size()) + " slots in iEffects");
+    for (size_t i = 0; i < iEffects.size(); ++i) {
+        if (!iEffects[i]) continue;
+        const bool used = i < effects.size() && effects[i] && effects[i]->sprite;
+        if (used) iEffects[i]->sprite(effects[i]->sprite);
+        iEffects[i]->gameObject().SetActive(used);
+    }
     ShowAdd();
 }
 
@@ -47,6 +64,7 @@ void MenuItemPicker::OnAdd() {
 
 void MenuItemPicker::ShowAdd() {
     if (bAdd) bAdd->gameObject().SetActive(_totalAmount > 0);
+    if (outOfStock) outOfStock->SetActive(_item && _totalAmount <= 0);
 }
 
 void MenuItemPicker::AnimateRemove() {

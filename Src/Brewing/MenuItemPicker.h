@@ -1,24 +1,30 @@
 #pragma once
+#include <vector>
+
 #include "Engine/Core/Math.h"
 #include "Menus/AMenu.h"
 
 namespace Engine {
 class Text;
 class Button;
+class Image;
 }  // namespace Engine
 
 namespace Kappora {
 
 class Item;
 
-// The panel shown while the player looks at an ingredient: its name, the units owned, and the add
-// button that drops one unit into the cauldron.
+// The panel shown while the player looks at an ingredient: its name, its effects (the book's icons,
+// with their marks), the units owned, and the add button that drops one unit into the cauldron,
+// or a notice in its place when none is left.
 class MenuItemPicker : public AMenu {
     ENGINE_OBJECT(MenuItemPicker, AMenu)
 
     Engine::Ref<Engine::Text> tItemName;
     Engine::Ref<Engine::Text> tTotalAmmount;
     Engine::Ref<Engine::Button> bAdd;
+    std::vector<Engine::Ref<Engine::Image>> iEffects;  // one slot per effect; unused slots are hidden
+    Engine::Ref<Engine::GameObject> outOfStock;
 
     void Setup(Engine::Ref<Item> item);
     bool HasItem() const { return _totalAmount > 0; }

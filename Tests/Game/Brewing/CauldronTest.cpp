@@ -1,6 +1,7 @@
 #include <functional>
 #include <random>
 
+#include "Brewing/IngredientDrop.h"
 #include "BrewingFixture.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
@@ -14,6 +15,15 @@ class CauldronTest : public Testing::BrewingFixture {
 protected:
     void Drop(int count) {
         for (int i = 0; i < count; ++i) cauldron->AddIngredient(Engine::Ref<Item>(items[i % items.size()]));
+    }
+    // The map's children of that name: the thrown models and the splashes.
+    std::vector<Engine::Transform*> Named(const std::string& name) {
+        std::vector<Engine::Transform*> found;
+        if (!game().map()) return found;
+        Engine::Transform& map = game().map()->transform();
+        for (size_t i = 0; i < map.childCount(); ++i)
+            if (map.GetChild(i)->gameObject().name() == name && !map.GetChild(i)->gameObject().destroyPending()) found.push_back(map.GetChild(i));
+        return found;
     }
 };
 
@@ -42,20 +52,80 @@ TEST_F(CauldronTest, TheMixButtonIsOfferedFromTheThirdIngredient) {
     EXPECT_FALSE(bMix->gameObject().activeSelf());
 }
 
-TEST_F(CauldronTest, ADropLandsNearTheAxisBelowTheSurfaceAndShrinksAway) {
-    Drop(1);
-    ASSERT_TRUE(game().map());
-    Engine::Transform* flying = nullptr;
-    for (size_t i = 0; i < game().map()->transform().childCount(); ++i)
-        if (game().map()->transform().GetChild(i)->gameObject().name() == "Model") flying = game().map()->transform().GetChild(i);
-    ASSERT_NE(flying, nullptr);
-    Engine::Ref<Engine::Transform> alive(flying);
-    Frames(45);  // the 0.7 s jump is over
-    const Engine::Vector3 p = flying->position();
-    EXPECT_LE(std::hypot(p.x, p.z), 0.2401f);
-    EXPECT_NEAR(p.y, 1.0f - 0.8f, 1e-3f);
+// Thrown units at several frame rates: the model keeps its size in the air, reaches the liquid
+// after the 0.7 s flight with a splash there, dips under and floats (counted) until the mix
+// starts, then sinks out of sight and is gone.
+TEST_F(CauldronTest, AThrownUnitLandsWithASplashFloatsUntilTheMixAndThenSinks) {
+    const float surface = 1.0f;
+    for (const double dt : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+        SCOPED_TRACE("frame time " + std::to_string(dt));
+        cauldron->Reset();
+        Frames(1);
+        const size_t splashesBefore = Named("WaterSplash").size();
+        Drop(1);
+        const std::vector<Engine::Transform*> models = Named("Model");
+        ASSERT_EQ(models.size(), 1u);
+        Engine::Transform* model = models.front();
+        Engine::Ref<Engine::Transform> alive(model);
+        const float size = model->localScale().x;
+        double t = 0;
+        while (cauldron->landed() == 0 && t < 2) {
+            runtime.Step(dt);
+            t += dt;
+            ASSERT_NEAR(model->localScale().x, size, 1e-4f) << "full size in the air, at " << t;
+        }
+        EXPECT_NEAR(t, IngredientDrop::FLIGHT_TIME, dt + 1e-3);
+        const std::vector<Engine::Transform*> splashes = Named("WaterSplash");
+        ASSERT_EQ(splashes.size(), splashesBefore + 1) << "a splash where it went in";
+        EXPECT_NEAR(splashes.back()->position().y, surface, 1e-3f);
+        EXPECT_LE(std::hypot(splashes.back()->position().x, splashes.back()->position().z), Cauldron::DROP_SPREAD + 1e-3f);
+
+        float lowest = 10, highest = -10;
+        for (double floating = 0; floating < 3; floating += dt) {
+            runtime.Step(dt);
+            lowest = std::min(lowest, model->position().y);
+            highest = std::max(highest, model->position().y);
+        }
+        EXPECT_LT(lowest, surface - 0.3f) << "it plunges in";
+        EXPECT_GT(lowest, surface - 0.5f);
+        EXPECT_LT(highest, surface + 0.001f) << "and floats in the liquid, never above it";
+        EXPECT_GT(highest, surface - 0.2f);
+        EXPECT_EQ(cauldron->landed(), 1);
+        ASSERT_TRUE(alive) << "still floating before the mix";
+
+        cauldron->StartMixing();
+        EXPECT_EQ(cauldron->landed(), 0) << "the count starts again with the mix";
+        const float from = model->position().y;
+        double sinking = 0;
+        while (alive && sinking < 2) {
+            runtime.Step(dt);
+            sinking += dt;
+            if (alive) EXPECT_LT(model->position().y, from + 1e-4f);
+        }
+        EXPECT_FALSE(alive) << "gone once sunk";
+        EXPECT_NEAR(sinking, IngredientDrop::SINK_TIME, dt + 1e-3);
+    }
+}
+
+TEST_F(CauldronTest, AUnitStillInTheAirWhenTheMixStartsSinksOnLandingUncountedAndAResetClearsTheRest) {
+    Drop(2);
     Frames(60);
-    EXPECT_FALSE(alive) << "destroyed once it has shrunk to nothing";
+    EXPECT_EQ(cauldron->landed(), 2);
+    Drop(1);
+    Frames(10);
+    cauldron->StartMixing();
+    Frames(90);
+    EXPECT_EQ(cauldron->landed(), 0) << "a landing after the start does not count";
+    EXPECT_TRUE(Named("Model").empty()) << "all three sank";
+
+    cauldron->Reset();
+    Drop(2);
+    Frames(60);
+    ASSERT_EQ(Named("Model").size(), 2u);
+    cauldron->Reset();
+    Frames(1);
+    EXPECT_TRUE(Named("Model").empty()) << "a new customer finds the cauldron empty";
+    EXPECT_EQ(cauldron->landed(), 0);
 }
 
 TEST_F(CauldronTest, AMixRunsItsTimerTicksPointsAndMakesAPotion) {

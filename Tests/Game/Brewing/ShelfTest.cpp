@@ -4,6 +4,10 @@
 #include "BrewingFixture.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Prefs.h"
+#include "Engine/Render/Material.h"
+#include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/Sprite.h"
 #include "Engine/Scene/Instantiate.h"
 
 namespace Kappora {
@@ -77,6 +81,79 @@ TEST_F(ShelfTest, ThePickerCountsDownAndHidesTheAddButtonAtZero) {
         ASSERT_EQ(amount->text(), "4") << "frame " << i;
     }
     EXPECT_EQ(amount->color(), base);
+}
+
+TEST_F(ShelfTest, TheCardShowsTheIngredientsEffectsAndSaysWhenNoneIsLeft) {
+    auto* picker = game().menuItemPicker.get();
+    auto* add = Engine::GameObject::Create("Add")->AddComponent<Engine::Button>();
+    auto* out = Engine::GameObject::Create("OutOfStock");
+    picker->bAdd = Engine::Ref<Engine::Button>(add);
+    picker->outOfStock = Engine::Ref<Engine::GameObject>(out);
+    std::vector<Engine::Image*> slots;
+    for (int i = 0; i < 3; ++i) {
+        slots.push_back(Engine::GameObject::Create("Effect" + std::to_string(i))->AddComponent<Engine::Image>());
+        picker->iEffects.emplace_back(slots.back());
+    }
+    const auto effect = [] {
+        auto e = std::make_shared<Effect>();
+        e->sprite = Engine::Sprite::Create(nullptr);
+        return e;
+    };
+    Item& moss = *items[1];
+    Item& root = *items[0];
+    moss.data.effects = {effect(), effect()};
+    root.data.effects = {effect(), effect(), effect(), effect()};
+
+    moss.SetAmount(1);
+    picker->Setup(Engine::Ref<Item>(&moss));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(slots[i]->gameObject().activeSelf()) << i;
+        EXPECT_EQ(slots[i]->sprite(), moss.data.effects[i]->sprite) << i;
+    }
+    EXPECT_FALSE(slots[2]->gameObject().activeSelf()) << "an unused slot is hidden";
+    EXPECT_TRUE(add->gameObject().activeSelf());
+    EXPECT_FALSE(out->activeSelf());
+    picker->OnAdd();
+    EXPECT_FALSE(add->gameObject().activeSelf());
+    EXPECT_TRUE(out->activeSelf()) << "the last one used";
+
+    Engine::LogCapture log;
+    picker->Setup(Engine::Ref<Item>(&root));
+    EXPECT_TRUE(log.Contains("Root has 4 effects but the card has 3 slots")) << "more effects than slots is reported";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(slots[i]->sprite(), root.data.effects[i]->sprite) << i;
+    EXPECT_FALSE(out->activeSelf()) << "five in stock";
+}
+
+TEST_F(ShelfTest, AnIngredientOutOfStockLooksDimmedOnTheShelfUntilRestocked) {
+    Item& moss = *items[1];  // none owned
+    Item& root = *items[0];  // five owned
+    const auto leaf = [](Item& item) {
+        auto* piece = Engine::GameObject::Create("Leaf", &item.transform());
+        piece->AddComponent<Engine::MeshFilter>();
+        auto* renderer = piece->AddComponent<Engine::MeshRenderer>();
+        renderer->materials({Engine::Material::Create({0.2f, 0.9f, 0.3f, 1})});
+        return renderer;
+    };
+    Engine::MeshRenderer* mossLeaf = leaf(moss);
+    Engine::MeshRenderer* rootLeaf = leaf(root);
+    const auto original = mossLeaf->material();
+    moss.SetAmount(0);
+    Frames(1);
+    ASSERT_TRUE(moss.dimmed());
+    EXPECT_FALSE(root.dimmed());
+    const Engine::Color grey = mossLeaf->material()->color();
+    EXPECT_LT(grey.r + grey.g + grey.b, 0.6f * (0.2f + 0.9f + 0.3f)) << "darker";
+    EXPECT_LT(std::abs(grey.g - grey.r), 0.5f * 0.7f) << "and greyer";
+    EXPECT_EQ(rootLeaf->material()->color(), (Engine::Color{0.2f, 0.9f, 0.3f, 1}));
+
+    moss.Add(2);
+    Frames(1);
+    EXPECT_FALSE(moss.dimmed());
+    EXPECT_EQ(mossLeaf->material(), original) << "its own material back";
+    root.SetAmount(0);
+    Frames(1);
+    EXPECT_TRUE(root.dimmed());
+    EXPECT_NE(rootLeaf->material()->color(), (Engine::Color{0.2f, 0.9f, 0.3f, 1}));
 }
 
 TEST_F(ShelfTest, TheShopSellsAtTheRarityPriceAndRefusesWithoutCoins) {

@@ -17,6 +17,8 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/MeshFilter.h"
 #include "Engine/Render/MeshRenderer.h"
+#include "Engine/Render/Sprite.h"
+#include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Render/StaticBatch.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Runtime.h"
@@ -168,6 +170,22 @@ TEST_F(ArtContent, CustomersAnswerTheirAnimationParameters) {
         EXPECT_FALSE(goose->activeSelf());
         ASSERT_TRUE(Art::Find(*copy, "PotionPos"));
         ASSERT_TRUE(Art::Find(*copy, "HeadPivot"));
+
+        // A soft round shadow on the ground under the feet, about as wide as the body, that stays
+        // flat while the model sways (it is not below the animated model).
+        GameObject* shadow = Art::Find(*copy, "Shadow");
+        ASSERT_TRUE(shadow);
+        EXPECT_EQ(&shadow->transform().parent()->gameObject(), copy);
+        auto* blob = shadow->GetComponent<SpriteRenderer>();
+        ASSERT_TRUE(blob && blob->sprite());
+        EXPECT_GT(blob->color().a, 0.2f);
+        EXPECT_LT(blob->color().r + blob->color().g + blob->color().b, 0.5f) << "dark";
+        EXPECT_NEAR(glm::dot(shadow->transform().forward(), Vector3{0, -1, 0}), 1.0f, 1e-3f) << "lying flat, facing up";
+        EXPECT_NEAR(shadow->transform().position().y, copy->transform().position().y, 0.05f);
+        const float across = blob->sprite()->worldSize().x * shadow->transform().lossyScale().x;
+        const Art::Bounds body = Art::WorldBounds(*model);
+        EXPECT_GT(across, 0.9f * (body.max.x - body.min.x));
+        EXPECT_LT(across, 2.0f * (body.max.x - body.min.x));
 
         Animator* human = model->GetComponent<Animator>();
         runtime.Step(1.0 / 60);

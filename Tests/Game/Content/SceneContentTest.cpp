@@ -13,10 +13,12 @@
 #include "Brewing/Book.h"
 #include "Brewing/Bubbles.h"
 #include "Brewing/Cauldron.h"
+#include "Brewing/CauldronCount.h"
 #include "Brewing/Effect.h"
 #include "Brewing/FxHandler.h"
 #include "Brewing/Item.h"
 #include "Brewing/ItemsHandler.h"
+#include "Brewing/MenuItemPicker.h"
 #include "Engine/Animation/AnimationClip.h"
 #include "Engine/Animation/Animator.h"
 #include "Engine/Animation/AnimatorController.h"
@@ -44,7 +46,9 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Framework/Counter.h"
+#include "Menus/MenuComplete.h"
 #include "Menus/MenuGame.h"
+#include "Menus/MenuHome.h"
 #include "Brewing/MenuShop.h"
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
@@ -200,6 +204,13 @@ TEST_F(MainScene, BrewingContentIsCompleteAndPlayableFromLevelOne) {
     }
     EXPECT_EQ(rarities.size(), 4u);
 
+    // The ingredient card has an icon slot for each effect of any ingredient, and its out-of-stock notice.
+    Game* game = Find<Game>();
+    ASSERT_TRUE(game && game->menuItemPicker);
+    EXPECT_TRUE(game->menuItemPicker->outOfStock);
+    EXPECT_EQ(game->menuItemPicker->iEffects.size(), 3u);
+    for (const auto& slot : game->menuItemPicker->iEffects) EXPECT_TRUE(slot);
+
     // Every kind in both directions is orderable, has its icon and is on some ingredient.
     std::set<int> orderable, levelOne;
     for (const auto& e : registry->effects) {
@@ -251,6 +262,41 @@ TEST_F(MainScene, RunsItsFirstSecondsWithoutAnError) {
     EXPECT_FALSE(game->menuShop->gameObject().activeSelf());
 }
 
+// Units thrown in from the start pose: the badge beside the cauldron's rim counts each one that
+// reaches the liquid, stays clear of the MIX button, and goes when the mix starts.
+TEST_F(MainScene, TheBadgeByTheCauldronCountsTheUnitsThrownIn) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    Cauldron* cauldron = Find<Cauldron>();
+    CauldronCount* count = Find<CauldronCount>();
+    Game* game = Find<Game>();
+    ASSERT_TRUE(cauldron && count && count->badge && count->tCount && count->anchor && game);
+    EXPECT_FALSE(count->badge->activeSelf()) << "nothing in yet";
+    const auto& items = ItemsHandler::GetItems();
+    ASSERT_GE(items.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        cauldron->AddIngredient(items[i]);
+        Frames(60);
+        ASSERT_TRUE(count->badge->activeSelf()) << i;
+        EXPECT_EQ(count->tCount->text(), std::to_string(i + 1));
+    }
+    const Rect badge = count->badge->GetComponent<RectTransform>()->screenRect();
+    const Vector3 anchor = Camera::main()->WorldToScreenPoint(count->anchor->position());
+    EXPECT_NEAR(badge.x + badge.width / 2, anchor.x, 1.0f);
+    EXPECT_NEAR(badge.y + badge.height / 2, anchor.y, 1.0f);
+    EXPECT_TRUE(badge.x >= 0 && badge.y >= 0 && badge.x + badge.width <= Screen::width() && badge.y + badge.height <= Screen::height());
+    auto& mix = game->menuGame->bMix->gameObject();
+    mix.SetActive(true);
+    Frames(1);
+    const Rect button = mix.GetComponent<RectTransform>()->screenRect();
+    EXPECT_FALSE(badge.x < button.x + button.width && button.x < badge.x + badge.width && badge.y < button.y + button.height &&
+                 button.y < badge.y + badge.height)
+        << "the badge lies on the MIX button";
+    cauldron->StartMixing();
+    Frames(1);
+    EXPECT_FALSE(count->badge->activeSelf()) << "hidden while the mix runs";
+}
+
 // The in-game screen's countdown, once shown, plays through and starts stirring the cauldron.
 TEST_F(MainScene, CountdownStartsTheMix) {
     ASSERT_NO_FATAL_FAILURE(Load());
@@ -293,19 +339,42 @@ TEST_F(MainScene, TheCountdownShowsOneStepAtATime) {
     }
 }
 
-// A coin label first shown after the start (the shop's) shows the saved total at once.
-TEST_F(MainScene, TheShopShowsTheCoinTotalTheFirstTimeItOpens) {
+// A coin label first shown after the start (the shop's, the result's, the home screen's) shows the
+// saved total at once, and while a result is on screen every coin label in sight shows it: none
+// shows 0 over the in-game label's real total.
+TEST_F(MainScene, EveryCoinLabelShowsTheTotalTheFirstTimeItIsShown) {
     _store->SetInt(CoinModule::COINS, 1234);
     ASSERT_NO_FATAL_FAILURE(Load());
     Frames(2);
     Game* game = Find<Game>();
     ASSERT_TRUE(game && game->menuGame && game->menuGame->bShop);
+    const auto expectTotalOnEveryShownLabel = [&](const std::string& when) {
+        int shown = 0;
+        for (GameObject* root : runtime.activeScene().rootObjects())
+            for (CoinAnimated* label : root->GetComponentsInChildren<CoinAnimated>()) {
+                ++shown;
+                EXPECT_EQ(label->GetComponentInChildren<Text>()->text(), "1234") << when << ": " << label->gameObject().path();
+            }
+        return shown;
+    };
     game->menuGame->bShop->Click();
     Frames(1);
     ASSERT_TRUE(game->menuShop->gameObject().activeSelf());
-    const auto labels = game->menuShop->gameObject().GetComponentsInChildren<CoinAnimated>();
-    ASSERT_FALSE(labels.empty());
-    for (CoinAnimated* label : labels) EXPECT_EQ(label->GetComponentInChildren<Text>()->text(), "1234");
+    EXPECT_GE(expectTotalOnEveryShownLabel("shop"), 1);
+    game->menuShop->Hide();
+    Frames(1);
+
+    KPBehaviour::PLAYER->caulron->points(3);
+    game->menuComplete->Display();
+    for (int frame = 0; frame < 180; ++frame) {
+        Frames(1);
+        if (expectTotalOnEveryShownLabel("result, frame " + std::to_string(frame)) < 2) ADD_FAILURE() << "the result's own label and the game's";
+        if (HasFailure()) break;
+    }
+    game->menuComplete->Hide();
+    game->menuHome->Display();
+    Frames(1);
+    expectTotalOnEveryShownLabel("home");
 }
 
 // In the shop the whole card buys, and a card out of reach shows its price in red and shakes.

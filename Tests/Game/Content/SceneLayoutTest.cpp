@@ -59,6 +59,12 @@ TEST_P(SceneLayout, NoTextLeavesItsBox) {
             game.menuItemPicker->Display();
             ExpectFits(game.menuItemPicker->gameObject());
         }
+        // Out of stock: the notice in place of the add button.
+        const Ref<Item> item = ItemsHandler::GetItems().front();
+        item->SetAmount(0);
+        game.menuItemPicker->Setup(item);
+        ASSERT_TRUE(game.menuItemPicker->outOfStock && game.menuItemPicker->outOfStock->activeSelf());
+        ExpectFits(game.menuItemPicker->gameObject());
         game.menuItemPicker->Hide();
     }
     {

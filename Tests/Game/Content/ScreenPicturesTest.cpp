@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Brewing/Item.h"
 #include "Brewing/ItemsHandler.h"
 #include "Brewing/MenuItemPicker.h"
 #include "Brewing/MenuShop.h"
@@ -77,6 +78,9 @@ TEST_P(ScreenPictures, EveryScreenAndMapFitsTheWindow) {
         game->menuItemPicker->Setup(items.front());
         game->menuItemPicker->Display();
         Take("picker", 0.5);
+        items.front()->SetAmount(0);
+        game->menuItemPicker->Setup(items.front());
+        Take("picker_out", 0.2);
         game->menuItemPicker->Hide();
     }
     {
