@@ -1,10 +1,12 @@
 // A seeded mutation loop over the readers of outside input: JSON records and scripts, scene and
-// template files, glTF models and pictures. Each mutated input must give a value or the reader's
-// own error; a crash or a sanitizer report stops the run, an input taking over two seconds
-// counts as a hang. The seeds are the packaged content and inputs built here. Runs a fixed
-// number of inputs per reader (POTIONSHOP_FUZZ_INPUTS to change it), always with the same seed
-// unless POTIONSHOP_FUZZ_SEED is set; the input under test is kept in the temporary folder as
-// potionshop-fuzz-<reader>.last, so a crash leaves it behind.
+// template files, glTF models, pictures and damaged store files. Each mutated input must give a
+// value or the reader's own error; a crash or a sanitizer report stops the run, an input taking
+// over two seconds counts as a hang, and a record that reads but does not come back the same
+// from its own text counts as a loss. The seeds are the packaged content and inputs built here.
+// Each reader runs for POTIONSHOP_FUZZ_SECONDS (default 10) or POTIONSHOP_FUZZ_INPUTS inputs,
+// whichever comes first; the sequence of inputs is always the same unless POTIONSHOP_FUZZ_SEED is
+// set. The input under test is kept in the temporary folder as potionshop-fuzz-<reader>.last, so a
+// crash leaves it behind.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,8 +22,11 @@
 #include "Engine/Core/JsonText.h"
 #include "Engine/Data/JsonRecord.h"
 #include "Engine/Data/Resources.h"
+#include "Engine/Data/Store.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Render/GltfFile.h"
 #include "Engine/Render/ImageFile.h"
+#include "Engine/Render/Material.h"
 #include "Engine/Scene/SceneFile.h"
 
 // SDL2 (2.26) keeps a few 16-byte blocks when it converts some malformed PNGs that libpng still
@@ -99,24 +104,27 @@ private:
 
 struct Outcome {
     uint64_t inputs = 0, refused = 0, accepted = 0;
-    std::vector<std::string> findings;  // wrong exceptions and hangs
+    std::vector<std::string> findings;  // wrong exceptions, losses and hangs
 };
 
-// Runs `inputs` mutations of the seeds through read, which returns normally for accepted input
-// and throws `Expected` for refused input; anything else is a finding.
+// Runs mutations of the seeds through read for the time budget. read returns true for accepted
+// input and false (or throws `Expected`) for refused input; anything else is a finding.
 template <class Expected>
-Outcome Fuzz(const std::string& reader, const std::vector<std::string>& seeds, const std::function<void(const std::string&)>& read) {
-    const uint64_t inputs = Setting("POTIONSHOP_FUZZ_INPUTS", 1500);
+Outcome Fuzz(const std::string& reader, const std::vector<std::string>& seeds, const std::function<bool(const std::string&)>& read,
+             uint64_t mostInputs = 10'000'000) {
+    const uint64_t inputs = Setting("POTIONSHOP_FUZZ_INPUTS", mostInputs);
+    const auto budget = std::chrono::seconds(Setting("POTIONSHOP_FUZZ_SECONDS", 10));
     Mutator mutator(Setting("POTIONSHOP_FUZZ_SEED", 15) ^ std::hash<std::string>()(reader));
     const auto last = std::filesystem::temp_directory_path() / ("potionshop-fuzz-" + reader + ".last");
     Outcome outcome;
-    for (uint64_t i = 0; i < inputs; ++i) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (uint64_t i = 0; i < inputs && (i < seeds.size() || std::chrono::steady_clock::now() - begin < budget); ++i) {
         const std::string input = i < seeds.size() ? seeds[i] : mutator.Mutate(seeds[i % seeds.size()], seeds);
         std::ofstream(last, std::ios::binary | std::ios::trunc) << input;
         const auto start = std::chrono::steady_clock::now();
         try {
-            read(input);
-            ++outcome.accepted;
+            if (read(input)) ++outcome.accepted;
+            else ++outcome.refused;
         } catch (const Expected&) {
             ++outcome.refused;
         } catch (const std::exception& e) {
@@ -209,13 +217,25 @@ TEST(Fuzz, JsonRecordsAndScripts) {
     const Outcome outcome = Fuzz<std::runtime_error>("json", seeds, [](const std::string& input) {
         Json value;
         std::string error;
-        if (!ParseJsonText(input, value, &error) && error.rfind("not valid JSON at line ", 0) != 0)
-            throw std::logic_error("a parse error without its position: " + error);
+        const bool parsed = ParseJsonText(input, value, &error);
+        if (!parsed && error.rfind("not valid JSON at line ", 0) != 0) throw std::logic_error("a parse error without its position: " + error);
+        // A record that reads comes back the same from its own text; one that is refused is left
+        // as it was.
         Recipe recipe;
-        if (!FromJson(input, recipe, &error) && error.empty()) throw std::logic_error("a refused record without a reason");
-        (void)ToJson(recipe);
+        recipe.note = "before";
+        const std::string before = ToJson(recipe);
+        const bool read = FromJson(input, recipe, &error);
+        if (!read && error.empty()) throw std::logic_error("a refused record without a reason");
+        if (!read && ToJson(recipe) != before) throw std::logic_error("a refused record was changed: " + ToJson(recipe));
+        if (read) {
+            Recipe again;
+            const std::string text = ToJson(recipe);
+            if (!FromJson(text, again, &error)) throw std::logic_error("a record's own text does not read: " + text + ": " + error);
+            if (ToJson(again) != text) throw std::logic_error("a record changed on its way through its text: " + text);
+        }
         if (!Script::FromText("fuzz.json", input, &error) && error.rfind("fuzz.json: ", 0) != 0)
             throw std::logic_error("a script error that does not name the file: " + error);
+        return parsed && read;
     });
     EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
 }
@@ -227,6 +247,7 @@ TEST(Fuzz, ScenesAndTemplates) {
     const Outcome outcome = Fuzz<LoadError>("scene", seeds, [](const std::string& input) {
         if (input.find("\"objects\"") != std::string::npos) SceneFile::ParseScene("fuzz.scene.json", input);
         else SceneFile::ParseTemplate("fuzz.template.json", input);
+        return true;
     });
     EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
 }
@@ -260,7 +281,12 @@ TEST(Fuzz, GltfModels) {
     const auto file = folder / "fuzz.gltf";
     const Outcome outcome = Fuzz<std::runtime_error>("gltf", seeds, [&](const std::string& input) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
-        GltfFile::Read(file);
+        const auto mesh = GltfFile::Read(file);
+        // Pictures inside the model decode when first drawn: decode them here.
+        LogCapture log;
+        for (const auto& material : mesh->materials)
+            if (material && material->texture()) (void)material->texture()->pixels();
+        return log.Count(LogLevel::Error) == 0;
     });
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
@@ -279,11 +305,74 @@ TEST(Fuzz, Pictures) {
         const auto file = folder / (std::string("fuzz") + kind);
         const Outcome outcome = Fuzz<std::runtime_error>(std::string("picture") + (kind + 1), seeds, [&](const std::string& input) {
             std::ofstream(file, std::ios::binary | std::ios::trunc) << input;
-            ImageFile::Read(file);
+            // The size comes from the header; the pixels are decoded when first needed: now.
+            const auto texture = ImageFile::Read(file);
+            LogCapture log;
+            const size_t bytes = texture->pixels().size();
+            if (bytes != static_cast<size_t>(texture->width()) * static_cast<size_t>(texture->height()) * 4)
+                throw std::logic_error("the pixels do not match the declared size");
+            return log.Count(LogLevel::Error) == 0;
         });
         EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
     }
     std::filesystem::remove_all(folder);
+}
+
+// Store files damaged at random (bits flipped, bytes and pages overwritten or cut off) open as a
+// store that saves: as they were, or repaired with what could be read. Every entry read back has
+// a key and a kind the game wrote.
+TEST(Fuzz, DamagedStores) {
+    const auto folder = std::filesystem::temp_directory_path() / ("potionshop-fuzz-store-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder / "seed");
+    {
+        std::string error;
+        auto store = Store::Open(folder / "seed", &error);
+        ASSERT_TRUE(store) << error;
+        for (int i = 0; i < 200; ++i) {
+            store->SetString("TEXT" + std::to_string(i), std::string(60, static_cast<char>('a' + i % 26)));
+            store->SetInt("LEVEL" + std::to_string(i), i);
+            store->SetFloat("VOLUME" + std::to_string(i), i / 8.0f);
+        }
+        ASSERT_TRUE(store->Save());
+    }
+    const std::vector<std::string> seeds = {ReadAll(folder / "seed" / "prefs.sqlite")};
+    ASSERT_GT(seeds[0].size(), 16000u);
+    std::mt19937_64 pages(Setting("POTIONSHOP_FUZZ_SEED", 15));
+    uint64_t run = 0;
+    const Outcome outcome = Fuzz<std::logic_error>("store", seeds, [&](const std::string& mutated) {
+        // Byte mutations as for the other readers, and whole pages of noise where a disk lost them.
+        std::string input = mutated;
+        if (pages() % 2 && input.size() >= 4096) {
+            const size_t page = pages() % (input.size() / 4096);
+            for (size_t i = 0; i < 4096; ++i) input[page * 4096 + i] = static_cast<char>(pages());
+        }
+        const auto directory = folder / std::to_string(run++);
+        std::filesystem::create_directories(directory);
+        std::ofstream(directory / "prefs.sqlite", std::ios::binary) << input;
+        LogCapture log;
+        std::string error;
+        auto store = Store::Open(directory, &error);
+        if (!store) throw std::runtime_error("the store does not open: " + error);
+        const OrderedJson entries = store->ToJson();
+        for (const auto& [key, value] : entries.items()) {
+            const bool known = (key.rfind("TEXT", 0) == 0 && value.is_string()) || (key.rfind("LEVEL", 0) == 0 && value.is_number_integer()) ||
+                               (key.rfind("VOLUME", 0) == 0 && value.is_number_float());
+            if (!known) throw std::runtime_error("an entry the game never wrote: " + key + " = " + value.dump());
+        }
+        const bool damaged = log.Contains("is damaged");
+        if (damaged && !log.Contains("the new store starts with the " + std::to_string(entries.size()) + " entries"))
+            throw std::runtime_error("a repair that does not say how many entries it kept");
+        store->SetInt("AFTER", 1);
+        if (!store->Save()) throw std::runtime_error("the opened store does not save: " + store->failure());
+        store.reset();
+        store = Store::Open(directory, &error);
+        if (!store || store->GetInt("AFTER") != 1) throw std::runtime_error("what was saved after opening is gone");
+        store.reset();
+        std::filesystem::remove_all(directory);
+        return !damaged;
+    });
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
 }
 
 }  // namespace
