@@ -186,7 +186,8 @@ StoreDatabase::Outcome StoreDatabase::Prepare(std::map<std::string, StoreValue, 
     };
     std::string row;
     if (int rc = Execute(_db, "PRAGMA journal_mode=WAL", &row); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
-    if (int rc = Execute(_db, "PRAGMA quick_check", &row); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
+    // The first three problems found are enough to say why (a damaged file can list a hundred).
+    if (int rc = Execute(_db, "PRAGMA quick_check(3)", &row); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
     if (row != "ok") {
         *message = "integrity check: " + row;
         return Outcome::Damaged;
