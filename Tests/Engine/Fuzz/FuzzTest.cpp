@@ -319,8 +319,7 @@ TEST(Fuzz, Pictures) {
 }
 
 // Store files damaged at random (bits flipped, bytes and pages overwritten or cut off) open as a
-// store that saves: as they were, or repaired with what could be read. Every entry read back has
-// a key and a kind the game wrote.
+// store that saves: as they were, or repaired with what could be read, saying how much.
 TEST(Fuzz, DamagedStores) {
     const auto folder = std::filesystem::temp_directory_path() / ("potionshop-fuzz-store-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "seed");
@@ -353,15 +352,19 @@ TEST(Fuzz, DamagedStores) {
         std::string error;
         auto store = Store::Open(directory, &error);
         if (!store) throw std::runtime_error("the store does not open: " + error);
+        // SQLite keeps no checksums: a flipped byte inside an entry can change it unseen, so what
+        // is read is only checked to be entries of the kinds a store holds.
         const OrderedJson entries = store->ToJson();
-        for (const auto& [key, value] : entries.items()) {
-            const bool known = (key.rfind("TEXT", 0) == 0 && value.is_string()) || (key.rfind("LEVEL", 0) == 0 && value.is_number_integer()) ||
-                               (key.rfind("VOLUME", 0) == 0 && value.is_number_float());
-            if (!known) throw std::runtime_error("an entry the game never wrote: " + key + " = " + value.dump());
-        }
+        if (entries.size() > 600) throw std::runtime_error("more entries than were written: " + std::to_string(entries.size()));
+        for (const auto& [key, value] : entries.items())
+            if (!value.is_string() && !value.is_number()) throw std::runtime_error("an entry of no store kind: " + key + " = " + value.dump());
         const bool damaged = log.Contains("is damaged");
-        if (damaged && !log.Contains("the new store starts with the " + std::to_string(entries.size()) + " entries"))
-            throw std::runtime_error("a repair that does not say how many entries it kept");
+        if (damaged && !log.Contains("the new store starts with the " + std::to_string(entries.size()) + (entries.size() == 1 ? " entry" : " entries")))
+        {
+            std::string said;
+            for (const auto& line : log.lines()) said += line.text + "\n";
+            throw std::runtime_error("a repair that does not say how many entries it kept: " + said);
+        }
         store->SetInt("AFTER", 1);
         if (!store->Save()) throw std::runtime_error("the opened store does not save: " + store->failure());
         store.reset();
