@@ -114,6 +114,10 @@ struct ShownGame {
         state.counters["ratio"] = quad > 0 ? frame / quad : 0;
         const auto& stats = game->runtime().Service<RenderSystem>().lastFrame();
         state.counters["draw_calls"] = stats.drawCalls + stats.overlayDrawCalls;
+        state.counters["draws_3d"] = stats.drawCalls;
+        state.counters["opaque"] = stats.opaque;
+        state.counters["transparent"] = stats.transparent;
+        state.counters["triangles"] = static_cast<double>(stats.triangles);
     }
 
     std::unique_ptr<Window> window;

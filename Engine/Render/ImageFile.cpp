@@ -103,11 +103,10 @@ Size DeclaredFileSize(const std::filesystem::path& file, const std::string& wher
     return {static_cast<int>(std::ceil(declared->width)), static_cast<int>(std::ceil(declared->height))};
 }
 
-// The raster size of a picture: a PNG's as declared, an SVG's natural size times SvgScale (kept
-// within the largest side).
+// The raster size of a picture: a PNG's as declared, an SVG's natural size times its raster scale.
 Size RasterSize(const std::filesystem::path& file, Size declared) {
     if (!IsSvg(file)) return declared;
-    const int scale = std::max(1, std::min(ImageFile::SvgScale, MaximumSide / std::max(declared.width, declared.height)));
+    const int scale = ImageFile::SvgRasterScale(declared);
     return {declared.width * scale, declared.height * scale};
 }
 
@@ -183,7 +182,14 @@ std::shared_ptr<Texture> ImageFile::FromBytes(std::string_view bytes, const std:
     return ToTexture(DecodeRaster(bytes, where, true), where);
 }
 
-float ImageFile::PixelsPerUnit(const std::filesystem::path& file) { return IsSvg(file) ? 100.0f * SvgScale : 100.0f; }
+int ImageFile::SvgRasterScale(Size natural) {
+    const int side = std::max({natural.width, natural.height, 1});
+    return std::max(1, std::min({SvgScale, SvgRasterSide / side, MaximumSide / side}));
+}
+
+float ImageFile::PixelsPerUnit(const std::filesystem::path& file) {
+    return IsSvg(file) ? 100.0f * static_cast<float>(SvgRasterScale(DeclaredFileSize(file, file.string()))) : 100.0f;
+}
 
 bool ImageFile::WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string* error) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);

@@ -8,11 +8,16 @@
 namespace Engine {
 
 // Reading pictures: PNG through SDL2_image, SVG rasterised by SDL2_image at its natural size
-// times SvgScale. Needs no window or GL. Registers the ".png" and ".svg" loaders for both
-// Texture and Sprite with the packaged resources.
+// times its raster scale (SvgScale, less for big pictures). Needs no window or GL. Registers the
+// ".png" and ".svg" loaders for both Texture and Sprite with the packaged resources.
 class ImageFile {
 public:
+    // Small SVGs are rasterised at twice their natural size; an SVG is never rasterised larger
+    // than SvgRasterSide a side for it, since the interface never shows one larger than its
+    // natural size on a screen up to the reference screen's size (a picture of 256 natural
+    // pixels is drawn about 110 pixels wide on a 1170-pixel-tall screen).
     static constexpr int SvgScale = 2;
+    static constexpr int SvgRasterSide = 256;
     struct Size {
         int width = 0;
         int height = 0;
@@ -29,7 +34,11 @@ public:
     // A PNG or JPEG picture held in memory (inside a model); where names it in errors. Throws
     // std::runtime_error like Read.
     static std::shared_ptr<Texture> FromBytes(std::string_view bytes, const std::string& where);
-    // Pixels per world unit for sprites made from this file (SVGs are drawn at SvgScale).
+    // The scale an SVG of that natural size is rasterised at: SvgScale, less when that would make
+    // a side longer than SvgRasterSide (never below 1).
+    static int SvgRasterScale(Size natural);
+    // Pixels per world unit for sprites made from this file: 100 times its raster scale, so that
+    // a sprite's world size follows its natural size whatever it is rasterised at.
     static float PixelsPerUnit(const std::filesystem::path& file);
     // Writes RGBA pixels (top row first) as a PNG; false with the reason in error.
     static bool WritePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, std::string* error);

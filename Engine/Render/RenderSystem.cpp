@@ -293,6 +293,7 @@ void RenderSystem::DrawItem(const Item& item) {
         GL::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
         ++_stats.drawCalls;
         ++_stats.transparent;
+        _stats.triangles += 2;
         return;
     }
     if (!SetMaterial(*item.material, item.mesh->heightInUv)) return;
@@ -307,9 +308,11 @@ void RenderSystem::DrawItem(const Item& item) {
         GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, offset);
         _cull = 1;
         _stats.drawCalls += 2;
+        _stats.triangles += item.indexCount / 3 * 2;
     } else {
         GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT, offset);
         ++_stats.drawCalls;
+        _stats.triangles += item.indexCount / 3;
     }
     ++(item.material->transparent() ? _stats.transparent : _stats.opaque);
 }
@@ -335,6 +338,7 @@ void RenderSystem::DrawLiquids() {
         GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
         ++_stats.drawCalls;
         ++_stats.opaque;
+        _stats.triangles += mesh->indices.size() / 3;
     }
 }
 
@@ -390,6 +394,7 @@ void RenderSystem::DrawParticles(const Item& item) {
     ++_stats.drawCalls;
     ++_stats.transparent;
     _stats.particles += billboards.size();
+    _stats.triangles += billboards.size() * 2;
 }
 
 void RenderSystem::Render() {

@@ -36,6 +36,7 @@ public:
         int overlayDrawCalls = 0;
         size_t particles = 0;
         int culled = 0;          // sub-meshes outside the view, not drawn
+        size_t triangles = 0;    // triangles of the 3D pass
     };
 
     RenderSystem();

@@ -1,5 +1,6 @@
 #include "Engine/Render/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Engine/Core/Log.h"
@@ -100,18 +101,34 @@ void Texture::smooth(bool value) {
 }
 
 void Texture::mipmaps(bool value) {
+    if (value == _mipmaps) return;
     _mipmaps = value;
+    // Levels are made with the upload; a texture already on the GPU is sent again with them.
+    if (value && _handle && !_mipmapsMade) _dirty = true;
     if (_handle) SetFilter();
+}
+
+void Texture::HalveInto(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& target) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    target.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const uint8_t* a = &source[(static_cast<size_t>(y0) * width + x0) * 4];
+            const uint8_t* b = &source[(static_cast<size_t>(y0) * width + x1) * 4];
+            const uint8_t* c = &source[(static_cast<size_t>(y1) * width + x0) * 4];
+            const uint8_t* d = &source[(static_cast<size_t>(y1) * width + x1) * 4];
+            uint8_t* out = &target[(static_cast<size_t>(y) * w + x) * 4];
+            for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
 }
 
 void Texture::SetFilter() const {
     if (!GL::ready() || _generation != GL::generation()) return;
     GL::BindTexture(GL_TEXTURE_2D, _handle);
-    const bool mip = _smooth && _mipmaps;
-    if (mip && !_mipmapsMade) {
-        GL::GenerateMipmap(GL_TEXTURE_2D);
-        _mipmapsMade = true;
-    }
+    const bool mip = _smooth && _mipmaps && _mipmapsMade;
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : _smooth ? GL_LINEAR : GL_NEAREST);
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _smooth ? GL_LINEAR : GL_NEAREST);
 }
@@ -164,6 +181,22 @@ GLuint Texture::glHandle() const {
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode(_wrapU));
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode(_wrapV));
     _mipmapsMade = false;
+    if (_mipmaps && _smooth) {
+        // Each level halves the one above it (premultiplied, so edges do not darken), made here
+        // rather than by glGenerateMipmap, which a software driver runs as shader blits.
+        std::vector<uint8_t> level, next;
+        const std::vector<uint8_t>* above = &premultiplied;
+        int w = _width, h = _height, index = 0;
+        while (w > 1 || h > 1) {
+            HalveInto(*above, w, h, next);
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            level.swap(next);
+            above = &level;
+            GL::TexImage2D(GL_TEXTURE_2D, ++index, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        }
+        _mipmapsMade = true;
+    }
     SetFilter();
     _dirty = false;
     if (_decode) {

@@ -60,8 +60,13 @@ class Texture final : public Asset {
     bool mipmaps() const { return _mipmaps; }
     void mipmaps(bool value);
 
-    // The GPU texture, uploaded now if needed (premultiplied); 0 without a context.
+    // The GPU texture, uploaded now if needed (premultiplied; with its mipmap levels when it
+    // has mipmaps); 0 without a context.
     GLuint glHandle() const;
+
+    // The next mipmap level of RGBA pixels of width x height: each pixel the mean of the 2 x 2
+    // above it (the last row or column repeated on an odd side), at least 1 x 1.
+    static void HalveInto(const std::vector<uint8_t>& source, int width, int height, std::vector<uint8_t>& target);
 
 private:
     void ReleaseGpu() const;

@@ -8,6 +8,7 @@
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Sprite.h"
+#include "Engine/Render/Texture.h"
 #include "Tests/Engine/Data/TempDirectory.h"
 
 namespace Engine {
@@ -61,6 +62,30 @@ TEST(Assets, AnSvgIsRasterisedAtTwiceItsNaturalSize) {
     EXPECT_LT(right.a, 0.05f);
     // Same world size as the picture's natural size at 100 pixels per unit.
     EXPECT_NEAR(sprite->worldSize().x, 0.2f, 1e-6f);
+}
+
+TEST(Assets, ALargeSvgIsRasterisedNoLargerThanTheRasterSideButKeepsItsWorldSize) {
+    TempDirectory dir;
+    // 256 natural pixels: at twice that it would be 512; 200 x 100: 200 a side is more than half.
+    dir.Write("Icons/Big.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="128"><rect width="128" height="128" fill="#ff0000"/></svg>)");
+    dir.Write("Icons/Wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="10" height="10"/></svg>)");
+    Resources resources(dir.path());
+    const struct {
+        const char* path;
+        int width, height;
+        float worldWidth;
+    } cases[] = {{"Icons/Big", 256, 128, 2.56f}, {"Icons/Wide", 200, 100, 2.0f}};
+    for (const auto& c : cases) {
+        auto sprite = resources.Load<Sprite>(c.path);
+        ASSERT_TRUE(sprite) << resources.lastError();
+        EXPECT_EQ(sprite->texture()->width(), c.width) << c.path;
+        EXPECT_EQ(sprite->texture()->height(), c.height) << c.path;
+        EXPECT_NEAR(sprite->worldSize().x, c.worldWidth, 1e-5f) << c.path;
+    }
+    const auto& big = *resources.Load<Sprite>("Icons/Big")->texture();
+    EXPECT_GT(big.GetPixel(64, 64).r, 0.95f);
+    EXPECT_LT(big.GetPixel(192, 64).a, 0.05f);
 }
 
 TEST(Assets, AnUnreadablePictureIsAnErrorNamingTheFile) {
@@ -209,3 +234,31 @@ TEST(Assets, BrokenGltfFilesGiveErrorsSayingWhatIsWrong) {
 
 }  // namespace
 }  // namespace Engine
+
+// Mipmap levels: each pixel the mean of the 2 x 2 above it, an odd last row or column repeated.
+TEST(Assets, AMipmapLevelAveragesTheTwoByTwoPixelsAboveIt) {
+    const auto grey = [](std::initializer_list<uint8_t> values) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t v : values) rgba.insert(rgba.end(), {v, v, v, 255});
+        return rgba;
+    };
+    const struct {
+        int width, height;
+        std::vector<uint8_t> source, expected;
+    } cases[] = {
+        {2, 2, grey({0, 100, 200, 100}), grey({100})},
+        {4, 2, grey({0, 0, 255, 255, 0, 0, 255, 255}), grey({0, 255})},
+        {3, 1, grey({10, 30, 90}), grey({20})},          // 3 x 1 gives 1 x 1 from the first two
+        {1, 3, grey({10, 30, 90}), grey({20})},
+        {1, 1, grey({77}), grey({77})},                  // the last level stays 1 x 1
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> level;
+        Engine::Texture::HalveInto(c.source, c.width, c.height, level);
+        EXPECT_EQ(level, c.expected) << c.width << " x " << c.height;
+    }
+    // Transparent pixels count: premultiplied colour and alpha average alike.
+    std::vector<uint8_t> level;
+    Engine::Texture::HalveInto({200, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2, 2, level);
+    EXPECT_EQ(level, (std::vector<uint8_t>{50, 0, 0, 50}));
+}
