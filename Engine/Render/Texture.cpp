@@ -200,8 +200,9 @@ GLuint Texture::glHandle() const {
     SetFilter();
     _dirty = false;
     if (_decode) {
-        // The file can give the pixels again; the GPU holds them now.
-        _pixels = {};
+        // The file can give the pixels again; the GPU holds them now. (Assigning {} would keep
+        // the buffer: a vector keeps its capacity when assigned an empty list.)
+        std::vector<uint8_t>().swap(_pixels);
         _decoded = false;
     }
     return _handle;

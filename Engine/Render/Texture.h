@@ -38,6 +38,8 @@ class Texture final : public Asset {
     // Whether the pixels are held on the CPU now (false before decoding and after an upload of a
     // texture that can decode again).
     bool holdsPixels() const { return _decoded; }
+    // Bytes of pixel memory held on the CPU now.
+    size_t heldBytes() const { return _pixels.capacity(); }
     // Replaces the pixels (same rule as FromPixels); the GPU copy is refreshed on next use.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
     // Exchanges the pixels with rgba, which must hold as many pixels as the texture (false and

@@ -183,7 +183,12 @@ TEST(Window, UploadedPicturesFreeTheirPixelsAndCanReadThemAgain) {
     ASSERT_TRUE(texture);
     EXPECT_NE(texture->glHandle(), 0u);
     EXPECT_FALSE(texture->holdsPixels());
+    EXPECT_EQ(texture->heldBytes(), 0u);
     EXPECT_GT(texture->GetPixel(4, 4).r, 0.95f);
+    // Again with mipmaps, as the world's pictures are sent.
+    texture->mipmaps(true);
+    EXPECT_NE(texture->glHandle(), 0u);
+    EXPECT_EQ(texture->heldBytes(), 0u);
 
     auto made = Texture::FromPixels(1, 1, std::vector<uint8_t>{1, 2, 3, 4});
     EXPECT_NE(made->glHandle(), 0u);
