@@ -196,6 +196,10 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
         Matrix4 model = renderer->transform().localToWorldMatrix();
         model = glm::translate(model, Vector3{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0});
         model = glm::scale(model, Vector3{size.x, size.y, 1});
+        if (!Visible(*_quad, model)) {
+            ++_stats.culled;
+            continue;
+        }
         const float distance = glm::length(Vector3(model[3]) - cameraPosition);
         _transparent.push_back({_quad.get(), 0, 6, nullptr, model, distance, renderer->sortingOrder(), 1, renderer, static_cast<uint32_t>(_transparent.size())});
     }
@@ -230,8 +234,8 @@ void RenderSystem::SetFrameUniforms(const Matrix4& viewProj, const Vector3& came
         f.ground = Vector3{0.3f, 0.24f, 0.2f};
     }
     const RenderSettings* s = settings();
-    // Without fog it starts beyond any distance.
-    f.fog = s && s->fog() ? Vector3{s->fogStart(), s->fogEnd(), 1.0f} : Vector3{1e9f, 2e9f, 0.0f};
+    // Start and 1 / length; without fog it starts beyond any distance.
+    f.fog = s && s->fog() ? Vector2{s->fogStart(), 1.0f / std::max(s->fogEnd() - s->fogStart(), 0.001f)} : Vector2{1e9f, 0.0f};
     f.fogColor = s ? Rgb(s->fogColor()) : Vector3{0, 0, 0};
     ++_frameIndex;
     _current = nullptr;
@@ -434,7 +438,7 @@ void RenderSystem::Render() {
     ++_framesRendered;
 }
 
-void RenderSystem::DrawLitFullScreenQuad() {
+void RenderSystem::DrawLitFullScreenQuad(bool shopLighting) {
     if (!GL::ready() || !Prepare()) return;
     GL::Viewport(0, 0, Screen::width(), Screen::height());
     GL::ClearColor(0, 0, 0, 1);
@@ -443,7 +447,13 @@ void RenderSystem::DrawLitFullScreenQuad() {
     GL::Disable(GL_BLEND);
     // The quad in clip space: identity view and projection, scaled to cover [-1, 1].
     SetFrameUniforms(Matrix4(1.0f), Vector3{0, 0, -1});
-    if (!SetMaterial(*Material::Default())) return;
+    if (shopLighting) {
+        if (!SetMaterial(*Material::Default())) return;
+    } else {
+        Program* p = Use(WorldShader::Kind::Reference);
+        if (!p) return;
+        ShaderProgram::Set(p->color, Material::Default()->color());
+    }
     SetObject(glm::scale(Matrix4(1.0f), Vector3{2, 2, 1}), *_quad);
     GL::Disable(GL_CULL_FACE);
     _cull = 0;

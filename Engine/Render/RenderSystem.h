@@ -52,8 +52,9 @@ public:
     // Draws the frame now into the current framebuffer of Screen::width() x height() pixels;
     // does nothing without a GL context.
     void Render();
-    // Reference for measurements: one full-screen quad shaded with the scene's lighting.
-    void DrawLitFullScreenQuad();
+    // Reference for measurements: one full-screen quad lit by the scene's light with diffuse,
+    // hemispheric ambient and fog (with shopLighting, by the full program of the shop's surfaces).
+    void DrawLitFullScreenQuad(bool shopLighting = false);
     const FrameStats& lastFrame() const { return _stats; }
     uint64_t framesRendered() const { return _framesRendered; }
 
@@ -108,7 +109,7 @@ private:
         Matrix4 viewProj{1.0f};
         Vector3 cameraPos{0, 0, 0};
         Vector3 lightDir{0, -1, 0}, lightColor{1, 1, 1}, sky{0.5f, 0.5f, 0.5f}, ground{0.3f, 0.3f, 0.3f};
-        Vector3 fog{1e9f, 2e9f, 0};
+        Vector2 fog{1e9f, 0};
         Vector3 fogColor{0, 0, 0};
     };
 

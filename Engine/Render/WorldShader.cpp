@@ -43,7 +43,7 @@ uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_cameraPos;
 uniform vec2 u_boundsY;
-uniform vec3 u_fog;
+uniform vec2 u_fog;
 uniform vec3 u_fogColor;
 uniform vec4 u_liquidPlane;
 uniform vec4 u_liquidSurface;
@@ -51,18 +51,29 @@ uniform float u_liquidBand;
 uniform mat4 u_normalMatrix;
 out vec4 o_color;
 
+// The eye's distance and direction, found once for the light and the fog.
+struct Eye {
+    vec3 toEye;
+    float distance;
+};
+Eye EyeOf() {
+    vec3 d = u_cameraPos - v_world;
+    float distance = length(d);
+    return Eye(d / max(distance, 1e-6), distance);
+}
+
 #if defined(LIT) || defined(LIQUID)
 // Soft stylised light: hemispheric ambient, wrapped diffuse, a gentle highlight and rim.
-vec3 Shade(vec3 base, vec3 n, float occlusion) {
+vec3 Shade(vec3 base, vec3 n, float occlusion, vec3 v) {
     vec3 l = -u_lightDir;
     float ndl = dot(n, l);
     float diffuse = max((ndl + 0.45) / 1.45, 0.0);
     vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
-    vec3 v = normalize(u_cameraPos - v_world);
     vec3 h = normalize(l + v);
     float gloss = mix(6.0, 80.0, u_smoothness);
     float specular = pow(max(dot(n, h), 0.0), gloss) * u_smoothness * 0.55 * smoothstep(-0.1, 0.25, ndl);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.18;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * 0.18;
     return base * (ambient * occlusion + u_lightColor * diffuse) + u_lightColor * specular + u_sky * rim * occlusion;
 }
 
@@ -77,22 +88,31 @@ float Occlusion() {
 }
 #endif
 
-// Without fog the start lies beyond any distance, so the factor is 0.
-vec3 Fog(vec3 rgb, float alpha) {
-    float f = clamp((length(v_world - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+// Fog from u_fog (start, 1 / (end - start)); without fog the start lies beyond any distance.
+vec3 Fog(vec3 rgb, float alpha, float distance) {
+    float f = clamp((distance - u_fog.x) * u_fog.y, 0.0, 1.0);
     return mix(rgb, u_fogColor * alpha, f);
 }
 
 void main() {
-#if defined(PARTICLE)
+#if defined(DEPTH)
+    o_color = vec4(0.0);
+#elif defined(REFERENCE)
+    // What the shop frame is measured against: diffuse, hemispheric ambient and fog, nothing more.
+    vec3 n = normalize(v_normal);
+    float diffuse = max(dot(n, -u_lightDir), 0.0);
+    vec3 rgb = u_color.rgb * (mix(u_ground, u_sky, n.y * 0.5 + 0.5) + u_lightColor * diffuse);
+    o_color = vec4(Fog(rgb, 1.0, length(u_cameraPos - v_world)), 1.0);
+#elif defined(PARTICLE)
     vec2 p = v_uv * 2.0 - 1.0;
     float d = length(p);
     float a = v_color.a * (1.0 - smoothstep(0.55, 1.0, d));
     vec3 rgb = v_color.rgb + vec3(0.35) * (1.0 - smoothstep(0.0, 0.45, length(p - vec2(-0.3, 0.35))));
-    o_color = vec4(Fog(rgb * a, a), a);
+    o_color = vec4(Fog(rgb * a, a, length(u_cameraPos - v_world)), a);
 #elif defined(LIQUID)
     float above = dot(v_local, u_liquidPlane.xyz) - u_liquidPlane.w;
     if (above > 0.0) discard;
+    Eye eye = EyeOf();
     vec3 n = normalize(v_normal);
     float occlusion = Occlusion();
     vec4 c = u_color;
@@ -104,8 +124,8 @@ void main() {
     } else if (above > -u_liquidBand) {
         c = u_liquidSurface;
     }
-    vec3 rgb = Shade(c.rgb, n, occlusion) + u_emission;
-    o_color = vec4(Fog(rgb * c.a, c.a), c.a);
+    vec3 rgb = Shade(c.rgb, n, occlusion, eye.toEye) + u_emission;
+    o_color = vec4(Fog(rgb * c.a, c.a, eye.distance), c.a);
 #else
 #if defined(TEXTURED)
     vec4 texel = texture(u_texture, v_uv);
@@ -116,16 +136,18 @@ void main() {
     vec3 base = u_color.rgb;
 #endif
 #if defined(LIT)
+    Eye eye = EyeOf();
 #if defined(FLAT)
     vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
 #else
     vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
 #endif
-    vec3 rgb = Shade(base, n, Occlusion()) + u_emission;
+    vec3 rgb = Shade(base, n, Occlusion(), eye.toEye) + u_emission;
+    o_color = vec4(Fog(rgb * alpha, alpha, eye.distance), alpha);
 #else
     vec3 rgb = base + u_emission;
+    o_color = vec4(Fog(rgb * alpha, alpha, length(u_cameraPos - v_world)), alpha);
 #endif
-    o_color = vec4(Fog(rgb * alpha, alpha), alpha);
 #endif
 }
 )";
@@ -141,6 +163,7 @@ const char* Defines(Kind kind) {
         case Kind::Unlit: return "#define TEXTURED\n";
         case Kind::Liquid: return "#define LIQUID\n";
         case Kind::Particle: return "#define PARTICLE\n";
+        case Kind::Reference: return "#define REFERENCE\n";
         case Kind::Count: break;
     }
     return "";
@@ -157,6 +180,7 @@ const char* Name(Kind kind) {
         case Kind::Unlit: return "world unlit";
         case Kind::Liquid: return "world liquid";
         case Kind::Particle: return "world particle";
+        case Kind::Reference: return "world reference";
         case Kind::Count: break;
     }
     return "world";

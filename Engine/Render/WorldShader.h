@@ -13,6 +13,7 @@ enum class Kind {
     Unlit,            // texture times colour (sprites and unlit materials)
     Liquid,           // liquid below its surface plane
     Particle,         // soft round discs of a particle system
+    Reference,        // diffuse, ambient and fog only: the yardstick of the frame benchmarks
     Count
 };
 

@@ -110,10 +110,19 @@ TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     place({0, 0, -5});    // behind
     place({30, 0, 5});    // far to the side
     place({0.9f, 0, 3});  // only its corner inside
+    const auto sprite = Sprite::Create(Texture::White(), 1.0f);
+    const auto placeSprite = [&](Vector3 at) {
+        GameObject* o = GameObject::Create("Sprite");
+        o->transform().position(at);
+        o->AddComponent<SpriteRenderer>()->sprite(sprite);
+    };
+    placeSprite({0, 0, 4});   // in front
+    placeSprite({0, 0, -4});  // behind
     runtime.Step(1.0 / 60);
     const auto& frame = runtime.Service<RenderSystem>().lastFrame();
     EXPECT_EQ(frame.opaque, 2);
-    EXPECT_EQ(frame.culled, 2);
+    EXPECT_EQ(frame.transparent, 1);
+    EXPECT_EQ(frame.culled, 3);
 }
 
 TEST(Window, OpeningRefusesBadSizesAndASecondWindow) {
