@@ -82,17 +82,19 @@ struct ShownGame {
         GL::Finish();
         return Seconds(start);
     }
-    double Quad() {
+    double Quad(bool shopLighting = false) {
         const auto start = Clock::now();
-        game->runtime().Service<RenderSystem>().DrawLitFullScreenQuad();
+        game->runtime().Service<RenderSystem>().DrawLitFullScreenQuad(shopLighting);
         window->Present();
         GL::Finish();
         return Seconds(start);
     }
 
-    // Alternates game frames and reference frames; reports medians and their ratio.
+    // Alternates game frames and reference frames; reports medians and their ratio. The reference
+    // is a quad with diffuse, ambient and fog; ratio_shop_lighting compares with a quad shaded by
+    // the shop's own full program (highlight and rim included).
     void Compare(benchmark::State& state) {
-        std::vector<double> frames, quads, cpus, frameWork, quadWork;
+        std::vector<double> frames, quads, shopQuads, cpus, frameWork, quadWork;
         for (auto _ : state) {
             double cpu = 0;
             double work = ProcessCpuSeconds();
@@ -102,6 +104,7 @@ struct ShownGame {
             work = ProcessCpuSeconds();
             quads.push_back(Quad());
             quadWork.push_back(ProcessCpuSeconds() - work);
+            shopQuads.push_back(Quad(true));
         }
         const double frame = Median(frames), quad = Median(quads);
         const double fw = Median(frameWork), qw = Median(quadWork);
@@ -112,6 +115,8 @@ struct ShownGame {
         state.counters["quad_ms"] = quad * 1e3;
         state.counters["cpu_ms"] = Median(cpus) * 1e3;
         state.counters["ratio"] = quad > 0 ? frame / quad : 0;
+        const double shopQuad = Median(shopQuads);
+        state.counters["ratio_shop_lighting"] = shopQuad > 0 ? frame / shopQuad : 0;
         const auto& stats = game->runtime().Service<RenderSystem>().lastFrame();
         state.counters["draw_calls"] = stats.drawCalls + stats.overlayDrawCalls;
         state.counters["draws_3d"] = stats.drawCalls;
