@@ -15,6 +15,11 @@
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
 #include "Framework/Map.h"
+#include "GameUtils/I18nManager.h"
+#include "GameUtils/KPDataManager.h"
+#include "GameUtils/KPManager.h"
+#include "GameUtils/RateManager.h"
+#include "GameUtils/SettingManager.h"
 #include "Menus/MenuComplete.h"
 #include "Menus/MenuGame.h"
 #include "Menus/MenuHome.h"
@@ -116,6 +121,19 @@ Engine::OrderedJson StateDump::Capture() {
     out["advertisement"] = {{"fullscreen", fullscreen.empty() ? Engine::OrderedJson(nullptr) : Engine::OrderedJson(fullscreen)},
                             {"banner", network && network->bannerShown()},
                             {"debugger", network && network->debuggerShown()}};
+
+    // The settings panel and the player's choices in it, and whether the rate popup is on screen.
+    const GameUtils::KPManager* services = GameUtils::KPManager::instance.get();
+    const GameUtils::KPDataManager* data = services ? services->dataManager().get() : nullptr;
+    const GameUtils::SettingManager* settings = services ? services->settingManager().get() : nullptr;
+    const GameUtils::I18nManager* i18n = services ? services->i18nManager().get() : nullptr;
+    out["settings"] = data ? Engine::OrderedJson{{"open", settings && settings->gameObject().activeInHierarchy()},
+                                                 {"sound", data->GetSoundEffect()},
+                                                 {"music", data->GetSoundMusic()},
+                                                 {"vibration", data->GetVibration()},
+                                                 {"language", i18n ? Engine::OrderedJson(i18n->GetLanguage()) : nullptr}}
+                           : Engine::OrderedJson(nullptr);
+    out["ratePopup"] = services && services->rateManager() && services->rateManager()->IsShow();
     return out;
 }
 

@@ -4,8 +4,8 @@
 namespace Kappora {
 
 // A JSON snapshot of the running game for --dump-state: the state machine, progress, coins,
-// stocks, cauldron, customers, visible menus, the player's selection and the advertisement on
-// screen. Reads only.
+// stocks, cauldron, customers, visible menus, the player's selection, the advertisement on
+// screen, the settings panel with the player's switches and language, and the rate popup. Reads only.
 class StateDump {
 public:
     static Engine::OrderedJson Capture();

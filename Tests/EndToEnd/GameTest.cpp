@@ -2,6 +2,7 @@
 // store keeps what they imply, and a restart continues from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -187,6 +188,33 @@ TEST(Game, TheMediationDebuggerOpensOnRequestAndClosesWithItsButton) {
         EXPECT_EQ(state["advertisement"]["debugger"], c.open) << state.dump(2);
         EXPECT_EQ(state["state"], "Playing");
     }
+}
+
+// The settings panel through the command line: a script opens it with the gear, turns music and
+// vibration off, steps the language on and closes it; the state dump and a later run both see the
+// player's choices.
+TEST(Game, ScriptedSettingsAreKeptForTheNextRun) {
+    TempDir data;
+    json state = Play(data, {"--frames", "30"});
+    ASSERT_TRUE(state["settings"].is_object()) << state.dump(2);
+    EXPECT_EQ(state["settings"], json({{"open", false}, {"sound", true}, {"music", true}, {"vibration", true},
+                                       {"language", state["settings"]["language"]}}));
+    const std::vector<std::string> codes{"DE", "EN", "ES", "FR", "IT", "PT"};  // the packaged languages, in load order
+    const auto initial = std::find(codes.begin(), codes.end(), state["settings"]["language"].get<std::string>());
+    ASSERT_NE(initial, codes.end()) << state["settings"];
+    const std::string next = codes[(initial - codes.begin() + 1) % codes.size()];
+
+    const auto script = data.path() / "script.json";
+    std::ofstream(script) << R"([{"t": 1, "tap": "Settings"}, {"t": 1.5, "tap": "Music"}, {"t": 2, "tap": "Vibration"},
+                                {"t": 2.5, "tap": "Language"}])";
+    state = Play(data, {"--script", script.string(), "--frames", "200"});
+    EXPECT_EQ(state["settings"], json({{"open", true}, {"sound", true}, {"music", false}, {"vibration", false}, {"language", next}}));
+    EXPECT_EQ(state["ratePopup"], false);
+
+    std::ofstream(script) << R"([{"t": 1, "tap": "Settings"}, {"t": 1.5, "tap": "Close"}])";
+    state = Play(data, {"--script", script.string(), "--frames", "200"});
+    EXPECT_EQ(state["settings"], json({{"open", false}, {"sound", true}, {"music", false}, {"vibration", false}, {"language", next}}))
+        << "the choices are kept by the store";
 }
 
 }  // namespace
