@@ -65,14 +65,41 @@ struct Builder {
         lineWidth = solidWidth = 0;
     }
 
+    // The current line's width with text appended in run, measured as EndLine measures it:
+    // neighbouring pieces of one run together. A sum of words measured one by one falls short of
+    // the whole by kerning and by each word's last glyph, and would let a line outgrow maxWidth.
+    float WidthWith(size_t run, const std::string& text) const {
+        float width = 0;
+        std::string merged;
+        size_t mergedRun = runs.size();
+        const auto flush = [&] {
+            if (!merged.empty())
+                width += static_cast<float>(font.Measure(merged, TextLayout::PixelSize(runs[mergedRun].size, ppu), runs[mergedRun].style));
+            merged.clear();
+        };
+        for (const auto& p : line.pieces) {
+            if (p.run != mergedRun) {
+                flush();
+                mergedRun = p.run;
+            }
+            merged += p.text;
+        }
+        if (run != mergedRun) {
+            flush();
+            mergedRun = run;
+        }
+        merged += text;
+        flush();
+        return width;
+    }
+
     // A word wider than a whole line, cut between characters.
     void AppendLongWord(size_t run, const std::string& word) {
-        const int size = TextLayout::PixelSize(runs[run].size, ppu);
         std::string part;
         for (size_t i = 0; i < word.size();) {
             const size_t n = Utf8Length(word, i);
             const std::string next = part + word.substr(i, n);
-            if (!part.empty() && lineWidth + static_cast<float>(font.Measure(next, size, runs[run].style)) > maxWidth) {
+            if (!part.empty() && WidthWith(run, next) > maxWidth) {
                 Append(run, part, false);
                 EndLine();
                 part.clear();
@@ -85,10 +112,8 @@ struct Builder {
     }
 
     void Word(size_t run, const std::string& word) {
-        const int size = TextLayout::PixelSize(runs[run].size, ppu);
-        const float w = static_cast<float>(font.Measure(word, size, runs[run].style));
-        if (maxWidth > 0 && lineWidth + w > maxWidth && solidWidth > 0) EndLine();
-        if (maxWidth > 0 && lineWidth + w > maxWidth) AppendLongWord(run, word);
+        if (maxWidth > 0 && solidWidth > 0 && WidthWith(run, word) > maxWidth) EndLine();
+        if (maxWidth > 0 && WidthWith(run, word) > maxWidth) AppendLongWord(run, word);
         else Append(run, word, false);
     }
 };

@@ -5,6 +5,7 @@
 #include "Engine/Render/SpriteBatch.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/UI/Font.h"
+#include "Engine/UI/RectTransform.h"
 #include "Engine/UI/RichText.h"
 #include "Engine/UI/Text.h"
 #include "Tests/Engine/UI/UIFixture.h"
@@ -76,6 +77,25 @@ TEST_F(Texts, LineBreaksAndWrappingGiveTheLineCount) {
     label->wrap(true);
     Screen::Size(1248, 2688);
     EXPECT_EQ(label->lineCount(), 4);
+}
+
+// Words measured one by one add up to less than the line they make (kerning, each word's last
+// glyph), so the line is measured whole before a word joins it: across a sweep of widths and
+// sizes no wrapped line is wider than its box.
+TEST_F(Texts, NoWrappedLineIsWiderThanItsBox) {
+    const char* paragraph = "Potion Shop es gratis gracias a la publicidad. Nosotros y nuestros socios usamos datos de tu dispositivo "
+                            "para mostrarte anuncios y mejorar el juego. \xc2\xbfEst\xc3\xa1s de acuerdo? AVATAR Wavy, Tokyo LTA.";
+    label->text(paragraph);
+    label->wrap(true);
+    auto* rect = label->gameObject().GetComponent<RectTransform>();
+    int over = 0;
+    for (const float size : {37.0f, 44.0f, 50.0f, 58.0f})
+        for (float width = 300; width <= 960; width += 7) {
+            label->fontSize(size);
+            rect->sizeDelta({width, 300});
+            for (const auto& line : label->Layout().lines) over += line.width > width * Canvas::ScaleFactor() + 0.5f;
+        }
+    EXPECT_EQ(over, 0);
 }
 
 TEST_F(Texts, BestFitShrinksTheSizeUntilTheTextFits) {
