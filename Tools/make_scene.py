@@ -1125,6 +1125,17 @@ def gdpr_toggle(name, key, pos, tid):
                         align="MiddleLeft")])
 
 
+def shrink_to_fit(node, share=0.6):
+    """Lets every label below node shrink, still wrapping, down to share of its size until it fits
+    its box: the translations run longer than the English texts."""
+    for c in node.get("components", []):
+        if c["type"] == "Text":
+            c["fields"]["bestFit"] = True
+            c["fields"]["minFontSize"] = round(c["fields"]["fontSize"] * share)
+    for child in node.get("children", []):
+        shrink_to_fit(child, share)
+
+
 def gdpr_dialog():
     """The consent dialog in the services' style: three pages on a cream board over a dark veil."""
     GDPR_TEXTS.clear()
@@ -1151,6 +1162,8 @@ def gdpr_dialog():
         gdpr_toggle("Ads", "GDPR_ADS", (0, -140), "gdprtogads"),
         i18n_button("Save", (230, -620), (420, 170), GREEN, "GDPR_SAVE", 58, "gdprs3accept"),
         i18n_button("Back", (-230, -620), (420, 170), grey, "GDPR_BACK", 58, "gdprs3back")])
+    for step in (step1, step2, step3):
+        shrink_to_fit(step)
     board = panel("Board", size=(1080, 1600), children=[step1, step2, step3])
     dialog = canvas("Gdpr", 100, None, [dim(alpha="d8"), board, row], oid="gdprcanvas", active=False)
     fields = dict(canvas=ref("gdprcanvas"), pfBPrivacy=ref("gdprrow"), gridPrivacies=ref("gdprgrid"),

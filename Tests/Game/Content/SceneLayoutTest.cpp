@@ -11,7 +11,10 @@
 #include "Brewing/MenuShop.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/UI/RectTransform.h"
+#include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
+#include "GameUtils/AdsManager.h"
+#include "GameUtils/GdprManager.h"
 #include "GameUtils/I18nManager.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/SettingManager.h"
@@ -98,6 +101,22 @@ TEST_P(SceneLayout, NoTextLeavesItsBox) {
             services.i18nManager()->NextLanguages();
         }
         settings.Hide();
+    }
+    {
+        auto& services = *GameUtils::KPManager::instance;
+        GameUtils::GdprManager& gdpr = *services.gdprManager();
+        for (int i = 0; i < 90; ++i) runtime.Step(1.0 / 30);  // the test network starts: consent applies
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE("consent dialog in " + services.i18nManager()->GetLanguage());
+            services.adsManager()->DisplayGDPR();
+            ExpectFits(*gdpr.canvas);
+            gdpr.bS1No->Click();
+            ExpectFits(*gdpr.canvas);
+            gdpr.bS2Next->Click();
+            ExpectFits(*gdpr.canvas);
+            gdpr.bS3Accept->Click();
+            services.i18nManager()->NextLanguages();
+        }
     }
 }
 
