@@ -1,5 +1,6 @@
 // Every screen of the main scene at the window sizes the game meets (468 x 1012, 540 x 1170 and
-// 720 x 1400): no text shown runs out of its box.
+// 720 x 1400), the services' dialogs and the test advertisements in every language: no text shown
+// runs out of its box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "Brewing/MenuItemPicker.h"
 #include "Brewing/MenuShop.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Sdk/TestAdNetwork.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
@@ -115,6 +117,35 @@ TEST_P(SceneLayout, NoTextLeavesItsBox) {
             gdpr.bS2Next->Click();
             ExpectFits(*gdpr.canvas);
             gdpr.bS3Accept->Click();
+            services.i18nManager()->NextLanguages();
+        }
+    }
+    {
+        auto& services = *GameUtils::KPManager::instance;
+        GameUtils::AdsManager& ads = *services.adsManager();
+        auto& network = runtime.Service<TestAdNetwork>();
+        const auto seconds = [&](double s) {
+            for (double t = 0; t < s; t += 1.0 / 30) runtime.Step(1.0 / 30);
+        };
+        ads.ShowInterstitial([] {});  // the first request only unlocks later ones
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE("test advertisements in " + services.i18nManager()->GetLanguage());
+            ads.HideBanner(false);
+            ExpectFits(network.bannerButton()->gameObject());
+            ads.HideBanner(true);
+            ASSERT_TRUE(ads.ShowRewarded([](bool) {}));
+            ExpectFits(network.fullscreenBody()->gameObject());
+            seconds(6.1);
+            ASSERT_NE(network.closeButton(), nullptr);
+            ExpectFits(network.fullscreenBody()->gameObject());
+            network.closeButton()->Click();
+            seconds(0.7);
+            ASSERT_TRUE(ads.ShowInterstitial([] {}, -1.0f, true));
+            seconds(3.1);
+            ASSERT_NE(network.closeButton(), nullptr);
+            ExpectFits(network.fullscreenBody()->gameObject());
+            network.closeButton()->Click();
+            seconds(0.7);
             services.i18nManager()->NextLanguages();
         }
     }
