@@ -439,6 +439,36 @@ def shop_room():
         kids.append(mesh("Jar", "Cylinder" if i % 2 else "Sphere", M_JARS[i], (x, 5.05, 13.4), radius=0.3, height=0.7, segments=10))
         kids.append(mesh("JarCork", "Cylinder", M_WOOD_LIGHT, (x, 5.5 if i % 2 else 5.38, 13.4), radius=0.12, height=0.16, segments=6))
         kids.append(mesh("Bottle", "Capsule", M_JARS[(i + 3) % 6], (x + 0.15, 6.75, 13.4), radius=0.2, height=0.9, segments=8))
+    # The wall between the counter and those shelves, seen over the customers' heads from the
+    # player's place: a sign with a flask in the middle, a small shelf of jars each side, and a
+    # garland of drying herbs under the lower shelf. All in the shop's materials, so the merged
+    # shop still draws one mesh per material.
+    kids.append(box("WallSignFrame", (3.1, 1.35, 0.1), (0, 3.1, 13.66), M_BEAM))
+    kids.append(box("WallSign", (2.8, 1.1, 0.14), (0, 3.1, 13.6), M_SIGN))
+    kids.append(mesh("SignFlask", "Sphere", M_JARS[2], (0, 2.95, 13.5), radius=0.34, segments=10))
+    kids.append(mesh("SignFlaskNeck", "Cylinder", M_JARS[2], (0, 3.38, 13.5), radius=0.1, height=0.32, segments=8))
+    kids.append(mesh("SignFlaskCork", "Cylinder", M_WOOD_LIGHT, (0, 3.58, 13.5), radius=0.12, height=0.12, segments=6))
+    for x in (-0.85, 0.85):
+        kids.append(mesh("SignStar", "Sphere", M_GOLD, (x, 3.1, 13.52), radius=0.12, segments=6))
+    for x in (-1.2, 1.2):
+        kids.append(mesh("SignChain", "Cylinder", M_BEAM, (x, 4.1, 13.62), radius=0.025, height=0.7, segments=4))
+    for side in (-1, 1):
+        x0 = side * 2.9
+        kids.append(box("WallShelf", (2.0, 0.12, 0.6), (x0, 2.3, 13.45), M_WOOD_LIGHT))
+        for dx in (-0.8, 0.8):
+            kids.append(box("WallShelfBracket", (0.1, 0.4, 0.5), (x0 + dx, 2.05, 13.5), M_BEAM))
+        for k, dx in enumerate((-0.6, 0.0, 0.6)):
+            jar = M_JARS[(k + (3 if side > 0 else 0)) % len(M_JARS)]
+            if k == 1:
+                kids.append(mesh("WallBottle", "Capsule", jar, (x0 + dx, 2.68, 13.4), radius=0.15, height=0.64, segments=8))
+            else:
+                kids.append(mesh("WallJar", "Cylinder", jar, (x0 + dx, 2.56, 13.4), radius=0.2, height=0.4, segments=8))
+                kids.append(mesh("WallJarLid", "Cylinder", M_WOOD_LIGHT, (x0 + dx, 2.8, 13.4), radius=0.22, height=0.08, segments=8))
+    kids.append(mesh("GarlandRope", "Cylinder", M_BEAM, (0, 4.38, 13.5), rot=(0, 0, 90), radius=0.025, height=7.6, segments=4))
+    for i in range(9):
+        x = -3.6 + i * 0.9
+        kids.append(mesh("GarlandHerbs", "Cone", M_LEAF if i % 2 == 0 else M_WOOD_LIGHT, (x, 4.12, 13.5), rot=(180, 0, 0),
+                         radius=0.17, height=0.46, segments=6))
     kids.append(box("Sign", (2.6, 0.8, 0.15), (6, 4.3, 13.6), M_SIGN))
     kids.append(mesh("SignPotion", "Sphere", M_JARS[0], (6, 4.3, 13.48), radius=0.3, segments=10))
     # Bunches of herbs hanging from the beams.

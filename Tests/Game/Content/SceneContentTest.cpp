@@ -25,6 +25,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Render/MeshFilter.h"
+#include "Engine/Render/MeshRenderer.h"
 #include "Engine/Render/Sprite.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
@@ -260,6 +261,37 @@ TEST_F(MainScene, RunsItsFirstSecondsWithoutAnError) {
     EXPECT_TRUE(game->map());
     EXPECT_TRUE(game->menuGame->gameObject().activeSelf());
     EXPECT_FALSE(game->menuShop->gameObject().activeSelf());
+}
+
+// The back wall over the customers' heads, as the player sees it from the start pose, carries a
+// sign, shelves with jars and hanging herbs; all of it is merged with the shop into one mesh per
+// material.
+TEST_F(MainScene, TheBackWallSeenFromThePlayersPlaceIsDecorated) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    GameObject* shop = nullptr;
+    for (GameObject* root : runtime.activeScene().rootObjects())
+        if (root->name() == "Shop") shop = root;
+    ASSERT_TRUE(shop && Camera::main());
+    std::map<std::string, int> seen;
+    std::set<const Material*> materials;
+    for (MeshRenderer* renderer : shop->GetComponentsInChildren<MeshRenderer>()) {
+        materials.insert(renderer->MaterialFor(0).get());
+        auto* filter = renderer->gameObject().GetComponent<MeshFilter>();
+        if (!filter || !filter->mesh()) continue;
+        const Vector3 centre = renderer->transform().TransformPoint((filter->mesh()->boundsMin() + filter->mesh()->boundsMax()) * 0.5f);
+        if (centre.z < 13 || centre.y < 1.3f || centre.y > 4.5f) continue;  // on the wall, between the wainscot and the shelves
+        const Vector3 p = Camera::main()->WorldToScreenPoint(centre);
+        if (p.z > 0 && p.x > 0 && p.x < Screen::width() && p.y > 0 && p.y < Screen::height()) ++seen[renderer->gameObject().name()];
+    }
+    EXPECT_GE(seen["WallSign"], 1);
+    EXPECT_GE(seen["WallShelf"], 2);
+    EXPECT_GE(seen["WallJar"] + seen["WallBottle"], 6);
+    EXPECT_GE(seen["GarlandHerbs"], 6);
+    Frames(1);
+    int drawn = 0;
+    for (MeshRenderer* renderer : shop->GetComponentsInChildren<MeshRenderer>())
+        if (renderer->enabled()) ++drawn;
+    EXPECT_LE(drawn, static_cast<int>(materials.size())) << "the shop draws one merged mesh per material";
 }
 
 // Units thrown in from the start pose: the badge beside the cauldron's rim counts each one that

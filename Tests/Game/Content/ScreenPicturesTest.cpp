@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Brewing/Cauldron.h"
 #include "Brewing/Item.h"
 #include "Brewing/ItemsHandler.h"
 #include "Brewing/MenuItemPicker.h"
@@ -19,6 +20,7 @@
 #include "Menus/MenuLose.h"
 #include "Menus/MenuTutorial.h"
 #include "Menus/MenuWin.h"
+#include "Player/Player.h"
 #include "Tests/Game/Content/SceneContent.h"
 #include "Tests/Support/OffscreenWindow.h"
 
@@ -82,6 +84,13 @@ TEST_P(ScreenPictures, EveryScreenAndMapFitsTheWindow) {
         game->menuItemPicker->Setup(items.front());
         Take("picker_out", 0.2);
         game->menuItemPicker->Hide();
+    }
+    {
+        SCOPED_TRACE("units thrown in, floating, with their count by the cauldron");
+        const auto& items = ItemsHandler::GetItems();
+        for (size_t i = 0; i < 3 && i < items.size(); ++i) KPBehaviour::PLAYER->caulron->AddIngredient(items[i]);
+        Take("units", 1.5);
+        KPBehaviour::PLAYER->caulron->Reset();
     }
     {
         SCOPED_TRACE("countdown");
