@@ -15,6 +15,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "Tests/Support/QuickAdNetwork.h"
 
 namespace Engine {
 namespace {
@@ -27,15 +28,7 @@ protected:
         Record();
     }
 
-    static std::shared_ptr<TestAdNetworkSettings> Settings() {
-        auto s = std::make_shared<TestAdNetworkSettings>();
-        s->startupDelay = 1.0f;
-        s->loadDelay = 0.5f;
-        s->interstitialMinimumTime = 3.0f;
-        s->rewardedMinimumTime = 2.0f;
-        s->rewardedWatchTime = 5.0f;
-        return s;
-    }
+    static std::shared_ptr<TestAdNetworkSettings> Settings() { return Testing::QuickAdNetworkSettings(); }
     ~TestAdNetworkTest() override { Screen::Size(468, 1012); }
 
     TestAdNetwork& network() { return runtime.Service<TestAdNetwork>(); }

@@ -14,6 +14,7 @@
 #include "Engine/Device/Application.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Sdk/TestAdNetwork.h"
+#include "Tests/Support/QuickAdNetwork.h"
 #include "Engine/Time/Clock.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
@@ -111,15 +112,7 @@ protected:
     static bool Shown(const Engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
     static bool Shown(const Engine::GameObject* o) { return o && o->activeInHierarchy(); }
 
-    std::shared_ptr<Engine::TestAdNetworkSettings> settings = [] {
-        auto s = std::make_shared<Engine::TestAdNetworkSettings>();
-        s->startupDelay = 1.0f;
-        s->loadDelay = 0.5f;
-        s->interstitialMinimumTime = 3.0f;
-        s->rewardedMinimumTime = 2.0f;
-        s->rewardedWatchTime = 5.0f;
-        return s;
-    }();
+    std::shared_ptr<Engine::TestAdNetworkSettings> settings = Engine::Testing::QuickAdNetworkSettings();
 };
 
 // Records the links the system browser is asked to open.

@@ -3,6 +3,7 @@
 // win and lose buttons go on through paced interstitials, after the advertisement closes.
 #include "Brewing/MenuShop.h"
 #include "Engine/Sdk/TestAdNetwork.h"
+#include "Tests/Support/QuickAdNetwork.h"
 #include "Engine/UI/Button.h"
 #include "Framework/CoinModule.h"
 #include "Game/Customers/ShopFixture.h"
@@ -51,15 +52,7 @@ protected:
     GameUtils::AdsManager& ads() { return *GameUtils::KPManager::instance->adsManager(); }
     static bool Shown(const Engine::Component* c) { return c && c->gameObject().activeInHierarchy(); }
 
-    std::shared_ptr<Engine::TestAdNetworkSettings> settings = [] {
-        auto s = std::make_shared<Engine::TestAdNetworkSettings>();
-        s->startupDelay = 1.0f;
-        s->loadDelay = 0.5f;
-        s->interstitialMinimumTime = 3.0f;
-        s->rewardedMinimumTime = 2.0f;
-        s->rewardedWatchTime = 5.0f;
-        return s;
-    }();
+    std::shared_ptr<Engine::TestAdNetworkSettings> settings = Engine::Testing::QuickAdNetworkSettings();
 };
 
 TEST_P(MenuAdsTest, TheTripleIncomeIsPaidOnlyForARewardedAdvertisementWatchedToItsReward) {
