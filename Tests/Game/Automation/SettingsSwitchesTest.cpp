@@ -1,5 +1,5 @@
-// The settings panel's switches, pressed with the pointer in the real main scene, change what the
-// game plays: a level after the switches go off is silent and still, and after they go back on it
+// The settings panel and the rate popup pressed with the pointer in the real main scene. They
+// keep presses from the game behind them, and the panel's switches change what the game plays: a level after the switches go off is silent and still, and after they go back on it
 // sounds and vibrates again. What is heard is read from the scene's playing audio sources, what
 // is felt from the desktop haptics' record.
 #include <gtest/gtest.h>
@@ -10,12 +10,15 @@
 #include "Automation/HeadlessGame.h"
 #include "Engine/Audio/AudioSource.h"
 #include "Engine/Input/PointerInput.h"
+#include "Brewing/MenuShop.h"
 #include "Engine/Sdk/DesktopHaptics.h"
+#include "Engine/Sdk/DesktopRatePopup.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/RectTransform.h"
 #include "Framework/Game.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/RateManager.h"
 #include "GameUtils/SettingManager.h"
 #include "GameUtils/SoundManager.h"
 #include "Menus/MenuGame.h"
@@ -38,7 +41,9 @@ protected:
     // A press and release on the button's centre, then the frames that deliver it.
     void Tap(const Engine::Button& button) {
         ASSERT_TRUE(button.gameObject().activeInHierarchy()) << button.gameObject().name() << " is not shown";
-        const Engine::Vector2 at = button.gameObject().GetComponent<Engine::RectTransform>()->screenRect().center();
+        Tap(button.gameObject().GetComponent<Engine::RectTransform>()->screenRect().center());
+    }
+    void Tap(Engine::Vector2 at) {
         auto& pointer = game.runtime().Service<Engine::PointerInput>();
         pointer.Inject({Engine::PointerEvent::Kind::Down, at, 0});
         pointer.Inject({Engine::PointerEvent::Kind::Up, at, 0});
@@ -109,6 +114,36 @@ TEST_F(SettingsSwitches, OffTheGameIsSilentAndStillAndOnItSoundsAndVibratesAgain
     ASSERT_NO_FATAL_FAILURE(Play([&] { return heard && !haptics.played().empty(); }));
     EXPECT_TRUE(heard) << "no effect heard with effects on";
     EXPECT_FALSE(haptics.played().empty()) << "nothing felt with vibration on";
+}
+
+// The settings panel and the rate popup each take the presses on the game behind them.
+TEST_F(SettingsSwitches, ThePanelAndTheRatePopupKeepPressesFromTheGameBehind) {
+    game.StepUntil([] { return false; }, 2);
+    Game& g = *KPBehaviour::GAME;
+    ASSERT_TRUE(g.menuGame->gameObject().activeInHierarchy());
+    const auto centre = [](const Engine::Button& b) { return b.gameObject().GetComponent<Engine::RectTransform>()->screenRect().center(); };
+    const Engine::Vector2 shop = centre(*g.menuGame->bShop), gear = centre(*g.menuGame->bSetting);
+
+    ASSERT_NO_FATAL_FAILURE(Tap(gear));
+    ASSERT_TRUE(panel().gameObject().activeSelf());
+    ASSERT_NO_FATAL_FAILURE(Tap(shop));
+    EXPECT_FALSE(g.menuShop->gameObject().activeInHierarchy()) << "the shop opened through the settings panel";
+    ASSERT_NO_FATAL_FAILURE(Tap(*panel().bClose));
+
+    services().rateManager()->Show(true);
+    auto& popup = game.runtime().Service<Engine::DesktopRatePopup>();
+    ASSERT_TRUE(services().rateManager()->IsShow());
+    ASSERT_NO_FATAL_FAILURE(Tap(gear));
+    EXPECT_FALSE(panel().gameObject().activeSelf()) << "the gear worked through the rate popup";
+    ASSERT_NO_FATAL_FAILURE(Tap(*popup.star(2)));
+    EXPECT_EQ(popup.rating(), 3) << "the popup's own stars take presses";
+    ASSERT_NO_FATAL_FAILURE(Tap(*popup.laterButton()));
+    EXPECT_FALSE(services().rateManager()->IsShow());
+    ASSERT_NO_FATAL_FAILURE(Tap(gear));
+    EXPECT_TRUE(panel().gameObject().activeSelf()) << "with the popup gone the gear works again";
+    ASSERT_NO_FATAL_FAILURE(Tap(*panel().bClose));
+    ASSERT_NO_FATAL_FAILURE(Tap(shop));
+    EXPECT_TRUE(g.menuShop->gameObject().activeInHierarchy()) << "and so does the shop button";
 }
 
 }  // namespace
