@@ -1,5 +1,6 @@
 #include "Engine/Render/Mesh.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "Engine/Render/Material.h"
@@ -23,6 +24,18 @@ void Mesh::Changed() {
         }
     }
     if (subMeshes.empty() && !indices.empty()) subMeshes.push_back({0, static_cast<uint32_t>(indices.size())});
+    for (SubMesh& sub : subMeshes) {
+        sub.boundsMin = _max, sub.boundsMax = _min;
+        bool any = false;
+        const size_t end = std::min<size_t>(indices.size(), static_cast<size_t>(sub.firstIndex) + sub.indexCount);
+        for (size_t i = sub.firstIndex; i < end; ++i) {
+            if (indices[i] >= vertices.size()) continue;
+            const Vector3& p = vertices[indices[i]].position;
+            sub.boundsMin = glm::min(sub.boundsMin, p), sub.boundsMax = glm::max(sub.boundsMax, p);
+            any = true;
+        }
+        if (!any) sub.boundsMin = _min, sub.boundsMax = _max;
+    }
     _dirty = true;
 }
 

@@ -24,6 +24,9 @@ class Mesh final : public Asset {
     struct SubMesh {
         uint32_t firstIndex = 0;
         uint32_t indexCount = 0;
+        // The bounds of the sub-mesh's own vertices, set by Changed().
+        Vector3 boundsMin{0, 0, 0};
+        Vector3 boundsMax{0, 0, 0};
     };
 
     Mesh() = default;
@@ -38,7 +41,8 @@ class Mesh final : public Asset {
     // within its original piece, so that every piece keeps its own darkening toward the bottom.
     bool heightInUv = false;
 
-    // Call after changing the geometry: recomputes the bounds and marks the GPU copy stale.
+    // Call after changing the geometry: recomputes the bounds (the whole mesh's and each
+    // sub-mesh's) and marks the GPU copy stale.
     void Changed();
     // Turns every triangle whose winding disagrees with its vertex normals.
     void OrientToNormals();

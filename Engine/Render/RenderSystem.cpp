@@ -150,11 +150,11 @@ void RenderSystem::SetCull(bool cull) {
     _cull = value;
 }
 
-bool RenderSystem::Visible(const Mesh& mesh, const Matrix4& model) const {
-    // The mesh's bounding sphere against the six planes of the view.
-    const Vector3 centre = Vector3(model * Vector4((mesh.boundsMin() + mesh.boundsMax()) * 0.5f, 1.0f));
+bool RenderSystem::Visible(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
+    // The bounding sphere against the six planes of the view.
+    const Vector3 centre = Vector3(model * Vector4((boundsMin + boundsMax) * 0.5f, 1.0f));
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
-    const float radius = glm::length(mesh.boundsMax() - mesh.boundsMin()) * 0.5f * scale;
+    const float radius = glm::length(boundsMax - boundsMin) * 0.5f * scale;
     for (const Vector4& plane : _frustum)
         if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
     return true;
@@ -173,16 +173,22 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
         const std::shared_ptr<Mesh>& mesh = filter->mesh();
         if (!mesh || mesh->indices.empty()) continue;
         const Matrix4& model = renderer->transform().localToWorldMatrix();
-        if (!Visible(*mesh, model)) {
+        if (!Visible(mesh->boundsMin(), mesh->boundsMax(), model)) {
             _stats.culled += static_cast<int>(std::max<size_t>(1, mesh->subMeshes.size()));
             continue;
         }
-        // From the middle of the bounds: a big floor or wall counts as far, and is drawn late.
-        const Vector3 centre = Vector3(model * Vector4((mesh->boundsMin() + mesh->boundsMax()) * 0.5f, 1.0f));
-        const float distance = glm::length(centre - cameraPosition);
-        const size_t count = std::max<size_t>(1, mesh->subMeshes.size());
-        for (size_t i = 0; i < count; ++i) {
-            const Mesh::SubMesh sub = i < mesh->subMeshes.size() ? mesh->subMeshes[i] : Mesh::SubMesh{0, static_cast<uint32_t>(mesh->indices.size())};
+        const bool split = mesh->subMeshes.size() > 1;
+        for (size_t i = 0; i < std::max<size_t>(1, mesh->subMeshes.size()); ++i) {
+            const Mesh::SubMesh sub = i < mesh->subMeshes.size() ? mesh->subMeshes[i]
+                                                               : Mesh::SubMesh{0, static_cast<uint32_t>(mesh->indices.size()), mesh->boundsMin(), mesh->boundsMax()};
+            // A sub-mesh of a merged or many-part mesh is culled and placed by its own bounds.
+            if (split && !Visible(sub.boundsMin, sub.boundsMax, model)) {
+                ++_stats.culled;
+                continue;
+            }
+            // From the middle of the bounds: a big floor or wall counts as far, and is drawn late.
+            const Vector3 centre = Vector3(model * Vector4((sub.boundsMin + sub.boundsMax) * 0.5f, 1.0f));
+            const float distance = glm::length(centre - cameraPosition);
             const Material* material = renderer->MaterialFor(i).get();
             auto& list = material->transparent() ? _transparent : _opaque;
             list.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer, static_cast<uint32_t>(list.size())});
@@ -196,7 +202,7 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
         Matrix4 model = renderer->transform().localToWorldMatrix();
         model = glm::translate(model, Vector3{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0});
         model = glm::scale(model, Vector3{size.x, size.y, 1});
-        if (!Visible(*_quad, model)) {
+        if (!Visible(_quad->boundsMin(), _quad->boundsMax(), model)) {
             ++_stats.culled;
             continue;
         }

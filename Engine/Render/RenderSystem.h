@@ -115,7 +115,7 @@ private:
 
     bool Prepare();
     void Collect(const Vector3& cameraPosition, const Matrix4& viewProj);
-    bool Visible(const Mesh& mesh, const Matrix4& model) const;
+    bool Visible(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
     void SetFrameUniforms(const Matrix4& viewProj, const Vector3& cameraPosition);
     // Makes the program of that kind current, built on first use, with this frame's values.
     Program* Use(WorldShader::Kind kind);

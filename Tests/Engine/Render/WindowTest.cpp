@@ -118,11 +118,23 @@ TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     };
     placeSprite({0, 0, 4});   // in front
     placeSprite({0, 0, -4});  // behind
+    // One mesh of two parts, one in front and one behind: the part behind is not drawn.
+    auto split = std::make_shared<Mesh>();
+    for (float z : {5.0f, -5.0f}) {
+        const auto first = static_cast<uint32_t>(split->vertices.size());
+        split->vertices.insert(split->vertices.end(), {{{0, 0, z}}, {{0, 1, z}}, {{1, 0, z}}});
+        split->subMeshes.push_back({static_cast<uint32_t>(split->indices.size()), 3});
+        split->indices.insert(split->indices.end(), {first, first + 1, first + 2});
+    }
+    split->Changed();
+    GameObject* parts = GameObject::Create("Parts");
+    parts->AddComponent<MeshFilter>()->mesh(split);
+    parts->AddComponent<MeshRenderer>();
     runtime.Step(1.0 / 60);
     const auto& frame = runtime.Service<RenderSystem>().lastFrame();
-    EXPECT_EQ(frame.opaque, 2);
+    EXPECT_EQ(frame.opaque, 3);
     EXPECT_EQ(frame.transparent, 1);
-    EXPECT_EQ(frame.culled, 3);
+    EXPECT_EQ(frame.culled, 4);
 }
 
 TEST(Window, OpeningRefusesBadSizesAndASecondWindow) {
