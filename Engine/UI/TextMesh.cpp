@@ -55,9 +55,11 @@ std::shared_ptr<TextMesh> TextMesh::Rasterize(TextLayout layout, const Font& fon
         }
     }
     // Shelf packing, one pixel apart so that filtering never bleeds between pieces.
-    int widest = 1;
-    for (const auto& p : pictures) widest = std::max(widest, p.surface->w);
-    const int atlasWidth = std::min(4096, std::max(widest, 512)) + 2;
+    // The shelves are at most 512 pixels wide (wider only for a wider piece), and no wider than
+    // all the pieces side by side: a short label gets a small texture.
+    int widest = 1, row = 0;
+    for (const auto& p : pictures) widest = std::max(widest, p.surface->w), row += p.surface->w + 1;
+    const int atlasWidth = std::min(4096, std::max(widest, std::min(row, 512))) + 2;
     int x = 1, y = 1, shelf = 0;
     for (auto& p : pictures) {
         if (x + p.surface->w + 1 > atlasWidth) x = 1, y += shelf + 1, shelf = 0;

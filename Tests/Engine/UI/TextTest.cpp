@@ -135,6 +135,10 @@ TEST_F(Texts, GlyphsAreRasterisedOnlyWhenTheTextChanges) {
     bool inked = false;
     for (size_t i = 3; i < draw()->pixels().size(); i += 4) inked |= draw()->pixels()[i] > 200;
     EXPECT_TRUE(inked);
+    // A short text gets a texture about as wide as its glyphs, not a whole shelf.
+    label->outlineWidth(0);
+    label->text("7");
+    EXPECT_LT(draw()->width(), 64);
 }
 
 TEST(Font, PackagedFontsLoadByPathAndBadFilesAreRefusedWithTheirName) {
