@@ -294,6 +294,36 @@ TEST_F(MainScene, TheBackWallSeenFromThePlayersPlaceIsDecorated) {
     EXPECT_LE(drawn, static_cast<int>(materials.size())) << "the shop draws one merged mesh per material";
 }
 
+// On the shelves as the game starts: the starters (five each) look as authored, every other
+// ingredient (none owned) is drawn dimmed, merged pieces included, and buying one brings its
+// colours back.
+TEST_F(MainScene, IngredientsOutOfStockAreDimmedOnTheShelves) {
+    ASSERT_NO_FATAL_FAILURE(Load());
+    Frames(2);
+    const auto brightest = [](Item& item) {
+        float most = 0;
+        for (MeshRenderer* renderer : item.gameObject().GetComponentsInChildren<MeshRenderer>()) {
+            if (!renderer->enabled()) continue;
+            const Color c = renderer->MaterialFor(0)->color();
+            most = std::max({most, c.r, c.g, c.b});
+        }
+        return most;
+    };
+    int dimmed = 0;
+    for (const auto& item : ItemsHandler::GetItems()) {
+        SCOPED_TRACE(item->data.name);
+        EXPECT_EQ(item->dimmed(), item->GetAmount() <= 0);
+        if (!item->dimmed()) continue;
+        ++dimmed;
+        EXPECT_LE(brightest(*item), 0.46f) << "greyed and darkened";
+        item->Add(1);
+        Frames(1);
+        EXPECT_FALSE(item->dimmed());
+        EXPECT_GT(brightest(*item), 0.46f) << "its own colours back";
+    }
+    EXPECT_GE(dimmed, 5);
+}
+
 // Units thrown in from the start pose: the badge beside the cauldron's rim counts each one that
 // reaches the liquid, stays clear of the MIX button, and goes when the mix starts.
 TEST_F(MainScene, TheBadgeByTheCauldronCountsTheUnitsThrownIn) {
