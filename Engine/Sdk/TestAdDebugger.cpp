@@ -1,5 +1,6 @@
 #include "Engine/Sdk/TestAdDebugger.h"
 
+#include "Engine/Core/Secret.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Sdk/TestAdWidgets.h"
 #include "Engine/UI/Button.h"
@@ -37,15 +38,9 @@ void TestAdDebugger::Refresh(const std::string& status, const std::vector<Row>& 
     if (!shown()) return;
     _status->text(status);
     std::string list;
-    for (const Row& row : rows) list += row.format + "\n  " + (row.unitId.empty() ? "(no unit id)" : Masked(row.unitId)) + "\n  " + row.state + "\n\n";
+    for (const Row& row : rows) list += row.format + "\n  " + (row.unitId.empty() ? "(no unit id)" : MaskedSecret(row.unitId)) + "\n  " + row.state + "\n\n";
     if (rows.empty()) list = "No advertisement unit created yet";
     _list->text(list);
-}
-
-std::string TestAdDebugger::Masked(const std::string& unitId) {
-    if (unitId.empty()) return "";
-    constexpr size_t Kept = 4;
-    return "****" + (unitId.size() > Kept ? unitId.substr(unitId.size() - Kept) : std::string());
 }
 
 bool TestAdDebugger::shown() const { return _canvas && _canvas->activeSelf(); }

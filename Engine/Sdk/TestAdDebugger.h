@@ -13,7 +13,7 @@ class Text;
 
 // The mediation debugger: the SDK's state and, per advertisement unit, its format, unit id and
 // state, above everything else until closed. Unit ids belong to the maker's account and the
-// debugger is reachable from a shipped game, so it shows only their last four characters.
+// debugger is reachable from a shipped game, so they are shown masked (MaskedSecret).
 class TestAdDebugger {
 public:
     struct Row {
@@ -25,8 +25,6 @@ public:
     // Rewrites the lines while shown.
     void Refresh(const std::string& status, const std::vector<Row>& rows);
     bool shown() const;
-    // "****" and the last four characters of a unit id ("" stays "").
-    static std::string Masked(const std::string& unitId);
     Button* closeButton() const { return shown() ? _close.get() : nullptr; }
     // The text of the unit list as last written.
     std::string listing() const;

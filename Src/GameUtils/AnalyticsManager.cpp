@@ -12,6 +12,7 @@
 #include "GameUtils/AdsManager.h"
 #include "GameUtils/KPConfig.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/KPSecrets.h"
 #include "GameUtils/MmpManager.h"
 #include "GameUtils/RequestManager.h"
 
@@ -202,7 +203,7 @@ std::string AnalyticsManager::GetAppJson() const { return Engine::ToJson(_appDat
 std::string AnalyticsManager::GetSessionJson() { return Engine::ToJson(GetSession()); }
 
 void AnalyticsManager::DebugSession() {
-    if (SHOW_DEBUG) Engine::Log::Info("DebugSession " + GetSessionJson());
+    if (SHOW_DEBUG) Engine::Log::Info("DebugSession " + KPSecrets::MaskedForLog(GetSessionJson()));
 }
 
 }  // namespace Kappora::GameUtils

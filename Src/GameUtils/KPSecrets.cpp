@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Engine/Core/Secret.h"
 #include "GameUtils/KPConfig.h"
 
 namespace Kappora::GameUtils {
@@ -74,6 +75,36 @@ std::string KPSecrets::AdjustAppToken(const std::filesystem::path& resourcesRoot
 std::string KPSecrets::FbAppId(const std::filesystem::path& resourcesRoot, const std::string& fromSettings) {
     const std::string id = Read(FB_APP_ID, resourcesRoot);
     return id.empty() ? fromSettings : id;
+}
+
+std::string KPSecrets::MaskedForLog(const std::string& json) {
+    static const std::string key = "\"ad_unit_id\"";
+    const auto blank = [&](size_t i) { return i < json.size() && std::isspace(static_cast<unsigned char>(json[i])); };
+    std::string out;
+    size_t copied = 0;
+    for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at)) {
+        size_t i = at + key.size();
+        while (blank(i)) ++i;
+        if (i >= json.size() || json[i] != ':') {
+            at = i;
+            continue;
+        }
+        ++i;
+        while (blank(i)) ++i;
+        if (i >= json.size() || json[i] != '"') {
+            at = i;
+            continue;
+        }
+        const size_t from = ++i;
+        while (i < json.size() && json[i] != '"') i += json[i] == '\\' ? 2 : 1;
+        const size_t to = std::min(i, json.size());
+        out.append(json, copied, from - copied);
+        out += Engine::MaskedSecret(std::string_view(json).substr(from, to - from));
+        copied = to;
+        at = to;
+    }
+    out.append(json, copied, std::string::npos);
+    return out;
 }
 
 }  // namespace Kappora::GameUtils

@@ -41,6 +41,10 @@ public:
     // A secret's trimmed text from its sources, "" when neither has one; from names the source
     // ("the environment variable ..." or "the file ...") without the value.
     static std::string Read(const Source& source, const std::filesystem::path& resourcesRoot, std::string* from = nullptr);
+
+    // A JSON text as it may be logged: the value of every "ad_unit_id" member (the session's
+    // advertisement records) masked with Engine::MaskedSecret, the rest as it was.
+    static std::string MaskedForLog(const std::string& json);
 };
 
 }  // namespace Kappora::GameUtils

@@ -10,6 +10,7 @@
 #include "GameUtils/KPConfig.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/KPSecrets.h"
 
 namespace Kappora::GameUtils {
 namespace {
@@ -97,7 +98,7 @@ std::shared_ptr<Engine::HttpRequest> RequestManager::SendPost(const std::string&
     request->SetRequestHeader("Content-Type", "application/json");
     Engine::Runtime::Current().Service<Engine::HttpClient>().Send(request);
     Track(request, std::move(action));
-    Engine::Log::Info("[REQUEST][POST] " + uri + " = " + data);
+    Engine::Log::Info("[REQUEST][POST] " + uri + " = " + KPSecrets::MaskedForLog(data));
     return request;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Engine/Core/Screen.h"
+#include "Engine/Core/Secret.h"
 #include "Engine/Input/PointerInput.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Runtime.h"
@@ -313,7 +314,7 @@ TEST_F(TestAdNetworkTest, TheDebuggerListsTheFormatsTheirMaskedUnitIdsAndStates)
     for (const char* row : {"banner\n  ****bann\n  ready, hidden", "interstitial\n  ****inte\n  ready", "rewarded\n  ****rewa\n  ready"})
         EXPECT_NE(listing.find(row), std::string::npos) << row << " in\n" << listing;
     EXPECT_EQ(listing.find("a1b2c3"), std::string::npos) << "a unit id is shown whole";
-    EXPECT_EQ(TestAdDebugger::Masked("abc"), "****");
+    EXPECT_EQ(MaskedSecret("abc"), "****");
     network().ShowInterstitial("a1b2c3-inte");
     Seconds(0.1);
     EXPECT_NE(network().debuggerListing().find("****inte\n  showing"), std::string::npos) << "kept up to date";

@@ -26,6 +26,19 @@ TEST(KPSecretsTest, AKeyIsEightySixUrlSafeBase64Characters) {
         EXPECT_EQ(KPSecrets::IsSdkKeyShape(c.key), c.good) << c.key;
 }
 
+TEST(KPSecretsTest, LoggedJsonShowsUnitIdsMaskedAndEverythingElseAsItWas) {
+    struct Case {
+        std::string json, logged;
+    };
+    for (const Case& c : {Case{R"({"x":1})", R"({"x":1})"},
+                          Case{R"({"ads":[{"revenue":0.1,"ad_unit_id":"a1b2c3d4e5"},{"ad_unit_id" : "zz-9f0a"}]})",
+                               R"({"ads":[{"revenue":0.1,"ad_unit_id":"****d4e5"},{"ad_unit_id" : "****9f0a"}]})"},
+                          Case{R"({"ad_unit_id":"ab\"cdefg"})", R"({"ad_unit_id":"****defg"})"},
+                          Case{R"({"ad_unit_id":null,"ad_unit_id":""})", R"({"ad_unit_id":null,"ad_unit_id":""})"},
+                          Case{R"({"ad_unit_id":"unterminated)", R"({"ad_unit_id":"****ated)"}})
+        EXPECT_EQ(KPSecrets::MaskedForLog(c.json), c.logged) << c.json;
+}
+
 class KPSecretsSourceTest : public ::testing::Test {
 protected:
     KPSecretsSourceTest() : root(std::filesystem::temp_directory_path() / ("kappora_secrets_" + std::to_string(::getpid()))) {

@@ -95,6 +95,17 @@ TEST_F(RequestManagerTest, FailuresReachTheCallbackAsNothingWithOneErrorLine) {
     EXPECT_EQ(backend.received()[0].contentType, "application/json");
 }
 
+TEST_F(RequestManagerTest, APostedBodyIsLoggedWithItsAdvertisementUnitIdsMasked) {
+    Load();
+    Engine::LogCapture log;
+    const std::string url = requests().GetUrlEmpty("analytics/session");
+    requests().SendPost(url, R"({"ads_rewarded":[{"revenue":0.01,"ad_unit_id":"unit-1234abcd"}]})");
+    EXPECT_TRUE(log.Contains("[REQUEST][POST] " + url + R"( = {"ads_rewarded":[{"revenue":0.01,"ad_unit_id":"****abcd"}]})"));
+    EXPECT_FALSE(log.Contains("unit-1234abcd"));
+    ASSERT_TRUE(FramesUntilReceived(1));
+    EXPECT_NE(backend.received()[0].body.find("unit-1234abcd"), std::string::npos) << "the backend gets the record as it is";
+}
+
 TEST_F(RequestManagerTest, WithoutAProductionBaseNothingIsSent) {
     config->RequestUrlProd = "";
     backend.Start();
