@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Engine/Core/Event.h"
+#include "Engine/Core/Log.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
 #include "Probe.h"
@@ -105,6 +106,14 @@ TEST(SceneFile, AnEventNamingAMethodTheTargetLacksIsALoadError) {
                       .find("object B: component Probe: field onPoke: argument: SetActive of GameObject: expected true or false"),
                   std::string::npos)
             << argument;
+    // One that reaches a call another way (an animation event) is logged and the call skipped.
+    GameObject target("T");
+    LogCapture log;
+    target.type().FindMethod("SetActive")->invoke(target, Json("no"));
+    target.type().FindMethod("SetActive")->invoke(target, Json(7));
+    EXPECT_TRUE(target.activeSelf());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(log.Contains("the call of SetActive on T is skipped: its argument expected true or false"));
 }
 
 TEST(SceneFile, DumpWritesFieldsAndReferencesByPath) {
