@@ -19,9 +19,12 @@ namespace {
 // The kind column: the type a value was written with, so a float 1.0 reads back as a float.
 enum Kind { KindInt = 0, KindFloat = 1, KindString = 2 };
 
-bool IsDamage(int code) {
+// Whether a failure says the file is damaged. A schema format number no SQLite knows (a damaged
+// header byte) is reported as a plain error with its own message.
+bool IsDamage(int code, const std::string& message) {
     const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT ||
+           (primary == SQLITE_ERROR && message == "unsupported file format");
 }
 
 class Statement {
@@ -182,7 +185,7 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
 StoreDatabase::Outcome StoreDatabase::Prepare(std::map<std::string, StoreValue, std::less<>>& entries, std::string* message) {
     const auto outcome = [&](int rc, Outcome otherwise) {
         *message = LastError();
-        return IsDamage(rc) ? Outcome::Damaged : otherwise;
+        return IsDamage(rc, *message) ? Outcome::Damaged : otherwise;
     };
     std::string row;
     if (int rc = Execute(_db, "PRAGMA journal_mode=WAL", &row); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
@@ -200,7 +203,7 @@ StoreDatabase::Outcome StoreDatabase::Prepare(std::map<std::string, StoreValue, 
     if (int rc = Execute(_db, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
         const int primary = rc & 0xff;
         *message = "it cannot be written: " + LastError();
-        return primary == SQLITE_READONLY || IsDamage(rc) ? Outcome::Damaged : Outcome::Failed;
+        return primary == SQLITE_READONLY || IsDamage(rc, LastError()) ? Outcome::Damaged : Outcome::Failed;
     }
     if (int rc = Execute(_db, "COMMIT"); rc != SQLITE_OK) return outcome(rc, Outcome::Failed);
     // NORMAL in WAL mode: a commit survives the process being killed; only a power cut can lose

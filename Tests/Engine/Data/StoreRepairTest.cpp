@@ -54,12 +54,14 @@ TEST(StoreRepair, ADamagedStoreKeepsEveryEntryThatCanStillBeRead) {
         const char* what;
         std::streamoff offset;  // where the damage goes
         std::string bytes;
-        bool everyEntry;  // the damage hides no entry
+        size_t least, most;  // how many of the 300 entries can still be read
     } cases[] = {
         // A write version SQLite does not know: it opens the file read-only, so nothing could be saved.
-        {"read-only header", 18, std::string(1, '\x07'), true},
+        {"read-only header", 18, std::string(1, '\x07'), 300, 300},
         // A page of entries in the middle of the table overwritten with noise.
-        {"damaged page", 4096 * 4 + 100, std::string(3000, '\x5a'), false},
+        {"damaged page", 4096 * 4 + 100, std::string(3000, '\x5a'), 101, 299},
+        // A schema format number no SQLite knows: nothing can be read, and the game still starts.
+        {"unknown schema format", 47, std::string(1, '\x05'), 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,8 +73,7 @@ TEST(StoreRepair, ADamagedStoreKeepsEveryEntryThatCanStillBeRead) {
         auto store = OpenOrFail(dir.path());
         ASSERT_TRUE(store);
         const size_t kept = store->ToJson().size();
-        if (c.everyEntry) EXPECT_EQ(kept, 300u);
-        else EXPECT_TRUE(kept > 100 && kept < 300) << kept;
+        EXPECT_TRUE(kept >= c.least && kept <= c.most) << kept;
         const OrderedJson entries = store->ToJson();
         for (const auto& [key, value] : entries.items()) {
             const std::string n = key.substr(3);
