@@ -148,7 +148,9 @@ bool Store::CommitIfDirty() {
 
 OrderedJson Store::ToJson() const {
     OrderedJson out = OrderedJson::object();
-    for (const auto& [key, value] : _entries) {
+    for (const auto& entry : _entries) {
+        const std::string& key = entry.first;
+        const StoreValue& value = entry.second;
         std::visit([&](const auto& v) { out[key] = v; }, value);
         // Stored text that is not UTF-8 would make the dump throw; show it with replacement marks.
         if (const auto* text = std::get_if<std::string>(&value)) {
