@@ -89,7 +89,7 @@ RunningBackend::~RunningBackend() {
 
 httplib::Client RunningBackend::Client() const {
     httplib::Client client("127.0.0.1", _port);
-    client.set_connection_timeout(5);
+    client.set_connection_timeout(30);  // a loaded machine may drop the first connection attempts
     client.set_read_timeout(10);
     return client;
 }

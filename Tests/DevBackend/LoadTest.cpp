@@ -27,6 +27,7 @@ TEST(BackendLoad, TwoThousandPostsFromFiftyConnectionsAreEachStoredOnce) {
                 const int n = c * POSTS + p;
                 auto result = client.Post("/v6/analytics/session", ValidSession(KeyFor(n)).dump(), "application/json");
                 (result && result->status == 200 ? stored : failed)++;
+                if (!result) ADD_FAILURE() << "post " << n << ": " << httplib::to_string(result.error());
                 if (p % 10 == 0) {
                     auto bad = client.Post("/v6/analytics/session", "{\"session\": " + std::to_string(n) + "}",
                                            "application/json");

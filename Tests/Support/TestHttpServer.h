@@ -27,7 +27,9 @@ public:
         // Enough workers that held-open connections never starve the others.
         server.new_task_queue = [] { return new httplib::ThreadPool(16); };
         server.set_keep_alive_timeout(1);  // idle connections go soon, so stopping is quick
-        server.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        // Recorded after the handler and before the answer is written, so a client that has its
+        // answer always finds its request here.
+        server.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             std::lock_guard<std::mutex> lock(_mutex);
             const auto q = req.target.find('?');
             _received.push_back({req.method, req.path, q == std::string::npos ? "" : req.target.substr(q + 1), req.body,

@@ -47,6 +47,9 @@ std::string SystemClock() {
 BackendServer::BackendServer(BackendStore& store, Options options)
     : _store(store), _options(std::move(options)), _media(_options.mediaFolder) {
     _http.new_task_queue = [] { return new httplib::ThreadPool(THREADS); };
+    // A client keeps its connection for many posts instead of reconnecting every fifth one: the
+    // listening queue is short, and reconnects under load were what made clients wait.
+    _http.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     if (_options.log)
         _http.set_logger([log = _options.log](const httplib::Request& request, const httplib::Response& response) {
             std::string line = request.method + " " + request.path + " " + std::to_string(response.status);

@@ -23,6 +23,7 @@ class BackendServer {
 public:
     static constexpr size_t MAX_BODY = 1024 * 1024;  // larger session posts are refused
     static constexpr int THREADS = 64;
+    static constexpr int KEEP_ALIVE_REQUESTS = 1000;
 
     struct Options {
         std::filesystem::path mediaFolder;
