@@ -80,7 +80,9 @@ inline std::string AdsScene(const std::string& extra = "") {
 class AdsFixture : public GameFixture {
 protected:
     // A settings asset with the test network's unit ids unless `config` (JSON fields) says otherwise.
-    void Start(const std::string& config = "", const std::string& extraServices = "") {
+    void Start(const std::string& config = "", const std::string& extraServices = "") { StartScene(config, AdsScene(extraServices)); }
+    // The same over a scene of the test's own (AdsScene() changed).
+    void StartScene(const std::string& config, const std::string& scene) {
         std::ofstream(maps.root() / "KPConfigData.asset.json")
             << R"({"type": "KPConfig", "fields": {"InterstitialInterval": 20, "BannerDisplayOnInit": false, "SoundMusic": true,
                 "AndroidInterstitial": "i", "AndroidRewarded": "r", "AndroidBanner": "b", "InAppRemoveAds": "noads",
@@ -91,7 +93,7 @@ protected:
         std::ofstream(maps.root() / "Sounds" / "Musics" / "Theme.wav", std::ios::binary) << SilentWav(2.0);
         Engine::AudioSystem::UseSilentBackend(true);
         network().settings(settings);
-        Load(AdsScene(extraServices).c_str());
+        Load(scene.c_str());
     }
     // Up to the SDK's start-up and the first loads.
     void Ready(double dt = 1.0 / 60) { Seconds(settings->startupDelay + settings->loadDelay + 0.1, dt); }

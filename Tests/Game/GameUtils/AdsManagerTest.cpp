@@ -72,6 +72,27 @@ TEST_F(AdsManagerTest, GameTimeFreezesAndMusicPausesWhileAFullScreenAdvertisemen
     Engine::Time::timeScale(1);
 }
 
+TEST_F(AdsManagerTest, WithoutTheSoundServiceTheMusicIsSkippedAndAdvertisementsGoOn) {
+    std::string scene = AdsScene();
+    const std::string sound = R"({"name": "Sound", "components": [{"type": "SoundManager"}]},)";
+    ASSERT_NE(scene.find(sound), std::string::npos);
+    scene.erase(scene.find(sound), sound.size());
+    StartScene("", scene);
+    ASSERT_FALSE(services().soundManager());
+    Ready();
+    ads().ShowInterstitial([] {});
+    Seconds(20);
+    int closed = 0;
+    ASSERT_TRUE(ads().ShowInterstitial([&] { ++closed; }));
+    CloseAdvertisement();
+    std::vector<bool> answers;
+    ASSERT_TRUE(ads().ShowRewarded([&](bool ok) { answers.push_back(ok); }));
+    Seconds(5.1);
+    CloseAdvertisement();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(answers, std::vector<bool>{true});
+}
+
 TEST_F(AdsManagerTest, ARewardedAdvertisementPaysOnlyWhenClosedAfterItsReward) {
     struct Case {
         double watched;
