@@ -39,6 +39,7 @@ bool Check(const std::string& input) {
     using namespace Engine::Fuzz;
     if (Reader == "json") return JsonRecord(input);
     if (Reader == "scene") return SceneOrTemplate(input);
+    if (Reader == "asset") return DataAsset(input);
     if (Reader == "gltf") return GltfModel(input, Scratch() / "fuzz.gltf");
     if (Reader == "png" || Reader == "svg") return Picture(input, Scratch() / ("fuzz." + Reader));
     if (Reader == "store") return DamagedStore(input, Scratch() / "store");

@@ -1,6 +1,7 @@
 #include "FuzzReaders.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <unistd.h>
 #include <memory>
@@ -164,6 +165,8 @@ std::vector<std::string> Seeds(const std::string& reader) {
     } else if (reader == "scene") {
         seeds = SeedsWithExtension(Packaged(), ".template.json", 12);
         seeds.push_back(ReadAll(std::filesystem::path(POTIONSHOP_SOURCE_DIR) / "Src" / "Scenes" / "Main.scene.json").substr(0, 64 * 1024));
+    } else if (reader == "asset") {
+        seeds = SeedsWithExtension(Packaged(), ".asset.json", 40);
     } else if (reader == "gltf") {
         seeds = SeedsWithExtension(Packaged(), ".gltf", 2);
         seeds.push_back(QuadModel());
@@ -214,6 +217,30 @@ bool SceneOrTemplate(const std::string& input) {
         if (std::string(e.what()).find("fuzz.") == std::string::npos) throw Finding(std::string("a load error that does not name the file: ") + e.what());
         return false;
     }
+}
+
+bool DataAsset(const std::string& input) {
+    // A resources folder that holds the packaged content (linked) and a folder of its own for the
+    // input; made once per process and removed at exit.
+    static const std::filesystem::path root = [] {
+        const auto made = std::filesystem::temp_directory_path() / ("potionshop-fuzz-assets-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(made / "FuzzInput");
+        for (const auto& entry : std::filesystem::directory_iterator(Packaged())) std::filesystem::create_symlink(entry.path(), made / entry.path().filename());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("potionshop-fuzz-assets-" + std::to_string(::getpid())), ignored);
+        });
+        return made;
+    }();
+    static Resources resources(root);
+    Write(root / "FuzzInput" / "fuzz.asset.json", input);
+    resources.ClearLastError();
+    LogCapture log;  // a refused asset is logged; the log is not the point here
+    bool loaded = resources.Load<Asset>("FuzzInput/fuzz") != nullptr;
+    if (!loaded && resources.lastError().find("fuzz.asset.json") == std::string::npos)
+        throw Finding("a refused data asset whose error does not name the file: " + resources.lastError());
+    resources.UnloadUnusedAssets();
+    return loaded;
 }
 
 bool GltfModel(const std::string& input, const std::filesystem::path& file) {

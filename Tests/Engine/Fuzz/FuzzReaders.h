@@ -19,7 +19,7 @@ struct Finding : std::logic_error {
 // The packaged resources folder.
 std::filesystem::path Packaged();
 // The inputs each reader's mutations start from: packaged content and inputs built here, for the
-// readers "json", "scene", "gltf", "png", "svg" and "store".
+// readers "json", "scene", "asset", "gltf", "png", "svg" and "store".
 std::vector<std::string> Seeds(const std::string& reader);
 
 // JSON text as a record (the number, enumeration and nesting rules) and as an input script.
@@ -27,6 +27,9 @@ bool JsonRecord(const std::string& input);
 // A scene file when the text names "objects", otherwise a template, read against the packaged
 // resources (installed on first use).
 bool SceneOrTemplate(const std::string& input);
+// A data asset (*.asset.json) loaded through the resources as if it were packaged beside the
+// packaged content, which it may name.
+bool DataAsset(const std::string& input);
 // A glTF or binary glTF model written to file (any pictures inside it are decoded too).
 bool GltfModel(const std::string& input, const std::filesystem::path& file);
 // A PNG or SVG picture written to file (.png or .svg), its pixels decoded.

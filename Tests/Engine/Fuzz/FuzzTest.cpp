@@ -1,5 +1,5 @@
 // A seeded mutation loop over the readers of outside input: JSON records and scripts, scene and
-// template files, glTF models, pictures and damaged store files, with the checks of
+// template files, data assets, glTF models, pictures and damaged store files, with the checks of
 // FuzzReaders.h. A crash or a sanitizer report stops the run, an input taking over two seconds
 // counts as a hang, and what a check throws is a finding. The seeds are the packaged content and
 // inputs built here (Tools/fuzz runs the same checks under libFuzzer).
@@ -129,6 +129,11 @@ TEST(Fuzz, JsonRecordsAndScripts) {
 
 TEST(Fuzz, ScenesAndTemplates) {
     const Outcome outcome = Mutations("scene", Fuzz::Seeds("scene"), Fuzz::SceneOrTemplate);
+    EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
+}
+
+TEST(Fuzz, DataAssets) {
+    const Outcome outcome = Mutations("asset", Fuzz::Seeds("asset"), Fuzz::DataAsset);
     EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
 }
 
