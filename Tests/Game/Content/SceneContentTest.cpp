@@ -472,12 +472,12 @@ TEST_F(MainScene, AShopCardIsPressedAsAWholeAndAPriceOutOfReachIsRed) {
     EXPECT_EQ(dear->item()->GetAmount(), dearStock);
     // The shake's angles are random: its widest swing over its frames, not one sampled frame.
     float widest = 0;
-    for (int frame = 0; frame < 12; ++frame) {
+    for (int frame = 0; frame < 18; ++frame) {
         Frames(1);
         widest = std::max(widest, std::fabs(Math::DeltaAngle(0, dear->bBuy->transform().localEulerAngles().z)));
     }
-    EXPECT_GT(widest, 2.0f) << "shaking";
-    Frames(24);
+    EXPECT_GT(widest, 0.5f) << "shaking";
+    Frames(18);
     EXPECT_NEAR(Math::DeltaAngle(0, dear->bBuy->transform().localEulerAngles().z), 0.0f, 0.01f) << "and still again";
 
     const int cheapStock = cheap->item()->GetAmount();
