@@ -99,8 +99,19 @@ void DesktopRatePopup::Open() {
     if (!_canvas) Build();
     Prefs::SetString(LAST_SHOWN_KEY, std::to_string(Now()));
     Choose(0);
-    _title->text("Enjoying " + Application::productName() + "?");
+    Translate();
     _canvas->SetActive(true);
+}
+
+void DesktopRatePopup::Translate() {
+    std::string title = W::Localized(_labels, "RATE_TITLE", "Enjoying [GAME]?");
+    for (size_t at; (at = title.find("[GAME]")) != std::string::npos;) title.replace(at, 6, Application::productName());
+    _title->text(title);
+    _question->text(W::Localized(_labels, "RATE_QUESTION", "Tap a star to rate it"));
+    const std::pair<Button*, std::pair<const char*, const char*>> buttons[] = {
+        {_rate.get(), {"RATE_RATE", "Rate"}}, {_later.get(), {"RATE_LATER", "Not now"}}, {_never.get(), {"RATE_NEVER", "No, thanks"}}};
+    for (const auto& [button, text] : buttons)
+        if (Text* label = button->GetComponentInChildren<Text>(true)) label->text(W::Localized(_labels, text.first, text.second));
 }
 
 void DesktopRatePopup::Close() {
@@ -113,9 +124,7 @@ void DesktopRatePopup::Build() {
     GameObject& dim = W::Fill(canvas, "Dim", {0, 0}, {1, 1}, {0, 0, 0, 0.6f}, true).gameObject();
     GameObject& board = W::Box(dim, "Board", {0.5f, 0.5f}, {0, 0}, {1040, 1000}, Panel, true).gameObject();
     _title = Ref<Text>(&W::Label(board, "Title", "", {0.5f, 1}, {0, -130}, {940, 150}, 80, Ink));
-    _title->outlineWidth(0);
-    Text& ask = W::Label(board, "Question", "Tap a star to rate it", {0.5f, 1}, {0, -280}, {900, 100}, 56, Ink);
-    ask.outlineWidth(0);
+    _question = Ref<Text>(&W::Label(board, "Question", "", {0.5f, 1}, {0, -280}, {900, 100}, 56, Ink));
 
     _lit = Resources::Current().Load<Sprite>("Sprites/UI/Star");
     _unlit = Resources::Current().Load<Sprite>("Sprites/UI/StarEmpty");
@@ -135,6 +144,13 @@ void DesktopRatePopup::Build() {
         Prefs::SetInt(DONE_KEY, 1);
         Close();
     });
+    // Each text on one line, shrinking as a longer language needs.
+    for (Text* text : board.GetComponentsInChildren<Text>(true)) {
+        if (text == _title.get() || text == _question.get()) text->outlineWidth(0);
+        text->wrap(false);
+        text->bestFit(true);
+        text->minFontSize(text->fontSize() * 0.5f);
+    }
 }
 
 void DesktopRatePopup::Choose(int stars) {

@@ -40,6 +40,12 @@ public:
     void ForceShowPopup() override;
     GameObject* popup() const override;
 
+    // The popup's texts by key, so that the game can give them in the player's language:
+    // "RATE_TITLE" ("[GAME]" stands for the product name), "RATE_QUESTION", "RATE_RATE",
+    // "RATE_LATER" and "RATE_NEVER". An answer that is empty or the key itself leaves the English
+    // text. Read each time the popup opens.
+    void labels(std::function<std::string(const std::string& key)> value) { _labels = std::move(value); }
+
     void rules(Rules value) { _rules = value; }
     const Rules& rules() const { return _rules; }
     // Wall-clock seconds since the epoch; tests replace it. nullptr puts the system clock back.
@@ -62,6 +68,7 @@ private:
     void Open();
     void Close();
     void Build();
+    void Translate();
     void Choose(int stars);
     void Rate();
     static int64_t Now();
@@ -70,7 +77,8 @@ private:
     std::string _appleId, _packageId;
     int _rating = 0;
     Ref<GameObject> _canvas;
-    Ref<Text> _title;
+    Ref<Text> _title, _question;
+    std::function<std::string(const std::string&)> _labels;
     Ref<Button> _stars[5];
     Ref<Image> _starImages[5];
     // A chosen star and one not chosen.

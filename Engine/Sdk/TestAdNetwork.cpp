@@ -1,5 +1,7 @@
 #include "Engine/Sdk/TestAdNetwork.h"
 
+#include "Engine/Sdk/TestAdWidgets.h"
+
 #include <cmath>
 
 #include "Engine/Scene/Runtime.h"
@@ -43,13 +45,7 @@ const char* TestAdNetwork::StateName(UnitState state) {
     return "";
 }
 
-std::string TestAdNetwork::Label(const std::string& key, const char* english) const {
-    if (_labels) {
-        std::string text = _labels(key);
-        if (!text.empty() && text != key) return text;
-    }
-    return english;
-}
+std::string TestAdNetwork::Label(const std::string& key, const char* english) const { return TestAdWidgets::Localized(_labels, key, english); }
 
 float TestAdNetwork::Chance() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(_random); }
 

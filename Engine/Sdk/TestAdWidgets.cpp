@@ -21,6 +21,12 @@ RectTransform& Place(GameObject& o, Vector2 anchorMin, Vector2 anchorMax, Vector
 }
 }  // namespace
 
+std::string Localized(const Labels& labels, const std::string& key, const std::string& english) {
+    if (!labels) return english;
+    std::string text = labels(key);
+    return text.empty() || text == key ? english : text;
+}
+
 GameObject& MakeCanvas(const std::string& name, int sortOrder) {
     GameObject* o = GameObject::Create(name);
     o->SetActive(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "Engine/Core/Math.h"
@@ -14,6 +15,11 @@ class Text;
 // The few widgets the test network's overlays are made of, built in code in the services' look:
 // flat coloured panels, rounded-font labels with an outline, chunky buttons.
 namespace TestAdWidgets {
+
+// How the game gives an SDK screen's texts in the player's language: the text of a key.
+using Labels = std::function<std::string(const std::string& key)>;
+// The text labels give for key; english when there are none or they answer "" or the key itself.
+std::string Localized(const Labels& labels, const std::string& key, const std::string& english);
 
 // A root canvas drawn above the game (higher sort orders on top), kept across level loads and
 // hidden until shown.

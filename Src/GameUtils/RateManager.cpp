@@ -2,6 +2,8 @@
 
 #include "Engine/Device/Application.h"
 #include "Engine/Scene/GameObject.h"
+#include "Engine/Sdk/DesktopRatePopup.h"
+#include "GameUtils/I18nManager.h"
 #include "GameUtils/KPManager.h"
 
 namespace Kappora::GameUtils {
@@ -15,6 +17,12 @@ bool Enabled() { return BaseManager::KPMANAGER && BaseManager::KPMANAGER->kpConf
 
 void RateManager::OnStart() {
     BaseManager::OnStart();
+    // The desktop's popup speaks the player's language.
+    if (auto* desktop = dynamic_cast<Engine::DesktopRatePopup*>(&Engine::RatePopup::Current()))
+        desktop->labels([](const std::string& key) {
+            const I18nManager* i18n = KPMANAGER ? KPMANAGER->i18nManager().get() : nullptr;
+            return i18n ? i18n->GetString(key) : key;
+        });
     if (Enabled()) Engine::RatePopup::Current().SetStoreIds(KPMANAGER->kpConfig->appleId, Engine::Application::identifier());
 }
 

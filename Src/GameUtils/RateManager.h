@@ -6,7 +6,8 @@ namespace Kappora::GameUtils {
 
 // The front of the rate-the-game popup package. When the settings asset enables the popup, it
 // hands the package the game's store identifiers at its first frame; the package's own rules
-// decide when a requested popup comes (see Engine::DesktopRatePopup on the desktop).
+// decide when a requested popup comes (see Engine::DesktopRatePopup on the desktop, whose texts
+// it gives in the player's language).
 class RateManager : public BaseManager {
     ENGINE_OBJECT(RateManager, BaseManager)
 

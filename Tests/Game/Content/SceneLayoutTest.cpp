@@ -12,6 +12,7 @@
 #include "Brewing/MenuShop.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Sdk/TestAdNetwork.h"
+#include "Engine/Sdk/DesktopRatePopup.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Text.h"
@@ -19,6 +20,7 @@
 #include "GameUtils/GdprManager.h"
 #include "GameUtils/I18nManager.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/RateManager.h"
 #include "GameUtils/SettingManager.h"
 #include "Menus/MenuComplete.h"
 #include "Menus/MenuGame.h"
@@ -103,6 +105,15 @@ TEST_P(SceneLayout, NoTextLeavesItsBox) {
             services.i18nManager()->NextLanguages();
         }
         settings.Hide();
+        auto& popup = runtime.Service<DesktopRatePopup>();
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE("rate popup in " + services.i18nManager()->GetLanguage());
+            services.rateManager()->Show(true);
+            ASSERT_TRUE(popup.popup());
+            ExpectFits(*popup.popup());
+            popup.laterButton()->Click();
+            services.i18nManager()->NextLanguages();
+        }
     }
     {
         auto& services = *GameUtils::KPManager::instance;

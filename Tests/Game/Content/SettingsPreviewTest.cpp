@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
 
 #include "Engine/Data/Prefs.h"
+#include "Engine/Device/Application.h"
 #include "Engine/Sdk/DesktopRatePopup.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
@@ -85,6 +87,29 @@ struct WindowSize {
     int width, height;
 };
 
+TEST_F(SettingsPanel, TheRatePopupSpeaksThePlayersLanguage) {
+    Open("EN");
+    auto& i18n = *services().i18nManager();
+    auto& popup = runtime.Service<DesktopRatePopup>();
+    std::set<std::string> titles;
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i18n.GetLanguage());
+        const auto texts = Texts(i18n.GetLanguage());
+        services().rateManager()->Show(true);
+        ASSERT_TRUE(popup.popup());
+        std::string title = texts.at("RATE_TITLE");
+        title.replace(title.find("[GAME]"), 6, Application::productName());
+        EXPECT_EQ(popup.title()->text(), title);
+        EXPECT_EQ(popup.rateButton()->GetComponentInChildren<Text>()->text(), texts.at("RATE_RATE"));
+        EXPECT_EQ(popup.laterButton()->GetComponentInChildren<Text>()->text(), texts.at("RATE_LATER"));
+        EXPECT_EQ(popup.neverButton()->GetComponentInChildren<Text>()->text(), texts.at("RATE_NEVER"));
+        titles.insert(title);
+        popup.laterButton()->Click();
+        panel().bLang->Click();  // the next language, for the next popup
+    }
+    EXPECT_EQ(titles.size(), 6u) << "a language shows another's title";
+}
+
 class SettingsPreview : public SettingsPanel, public ::testing::WithParamInterface<WindowSize> {
 protected:
     SettingsPreview() : W(GetParam().width), H(GetParam().height) {}
@@ -160,7 +185,7 @@ TEST_P(SettingsPreview, ThePanelShowsItsSwitchesInTheirColoursTheFlagAndTheVersi
 }
 
 TEST_P(SettingsPreview, TheRatePopupShowsItsBoardStarsAndButtonsAboveTheGame) {
-    ASSERT_NO_FATAL_FAILURE(Open("EN"));
+    ASSERT_NO_FATAL_FAILURE(Open("DE"));  // the longest texts
     panel().bClose->Click();
     const Rect top{0, H - H / 8.0f, static_cast<float>(W), H / 8.0f};  // the coin count and the gear, above the popup's board
     const float before = MeanLight(Shoot("rate_popup_behind"), top);
