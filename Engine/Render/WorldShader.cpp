@@ -16,6 +16,8 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_local;
+out float v_height;
+uniform vec2 u_boundsY;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
@@ -23,6 +25,8 @@ void main() {
     v_uv = u_uvTransform.xy + a_uv * u_uvTransform.zw;
     v_color = a_color;
     v_local = a_position;
+    // The height within the object's bounds is affine in the position, so it interpolates exactly.
+    v_height = clamp((a_position.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
     gl_Position = u_viewProj * world;
 }
 )";
@@ -33,6 +37,7 @@ in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_local;
+in float v_height;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_smoothness;
@@ -42,7 +47,6 @@ uniform vec3 u_lightColor;
 uniform vec3 u_sky;
 uniform vec3 u_ground;
 uniform vec3 u_cameraPos;
-uniform vec2 u_boundsY;
 uniform vec2 u_fog;
 uniform vec3 u_fogColor;
 uniform vec4 u_liquidPlane;
@@ -82,7 +86,7 @@ float Occlusion() {
 #if defined(MERGED)
     float height = v_uv.y;
 #else
-    float height = clamp((v_local.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
+    float height = v_height;
 #endif
     return mix(0.62, 1.0, smoothstep(0.0, 0.6, height));
 }
