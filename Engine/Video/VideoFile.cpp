@@ -154,6 +154,9 @@ std::unique_ptr<VideoFile> VideoFile::Open(const std::string& path, std::string*
         return nullptr;
     }
     state->codec->thread_count = 1;  // already off the main thread; leave the other cores alone
+    // Damage the decoder notices fails the decoding instead of being painted over, so that a
+    // download spoilt on the way is refused rather than played with smeared pictures.
+    state->codec->err_recognition = AV_EF_CRCCHECK | AV_EF_BITSTREAM | AV_EF_BUFFER | AV_EF_EXPLODE;
     ret = av.avcodec_open2(state->codec, decoder, nullptr);
     if (ret < 0) {
         Fail(error, "cannot open the video decoder (" + AvError(ret) + ")");
@@ -273,7 +276,7 @@ bool VideoFile::Check(VideoInfo* info, std::string* error, const std::atomic<boo
             if (last == AV_NOPTS_VALUE || ts > last) last = ts;
         }
         av.av_frame_unref(s.frame);
-        ++count;
+        s.decoded = ++count;  // for the error messages
     }
     if (count == 0) {
         Fail(error, "no picture of the video could be decoded");

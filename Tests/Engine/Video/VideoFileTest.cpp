@@ -34,6 +34,17 @@ TEST(VideoFile, TheCheckDecodesEveryPictureAndLeavesTheFileAtTheStart) {
     EXPECT_EQ(backdrop.a, 1.0f);
 }
 
+// The video with a few bytes of its picture data in the middle overwritten by noise, as a download
+// damaged on the way would be: the container is whole, the pictures are not.
+std::string Garbled(std::string video, size_t bytes) {
+    uint32_t noise = 12345;
+    for (size_t i = video.size() / 2; i < video.size() / 2 + bytes; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        video[i] = static_cast<char>(noise >> 24);
+    }
+    return video;
+}
+
 TEST(VideoFile, BrokenTruncatedAndForeignFilesAreRefusedWithTheReason) {
     VideoFolder folder;
     const std::string video = ReadFile(PromoVideo());
@@ -48,6 +59,8 @@ TEST(VideoFile, BrokenTruncatedAndForeignFilesAreRefusedWithTheReason) {
         {"empty.mp4", "", "not a video file"},
         {"header.mp4", video.substr(0, 600), "not a video file"},
         {"truncated.mp4", video.substr(0, video.size() * 2 / 3), "truncated"},
+        {"garbled.mp4", Garbled(video, 2048), "damaged video data after picture"},
+        {"speck.mp4", Garbled(video, 16), "damaged video data after picture"},
         // A playlist would make the demuxer read whatever it names: such formats are not opened.
         {"list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4,\nfile://" + PromoVideo().string() + "\n#EXT-X-ENDLIST\n",
          "not a video file"},
