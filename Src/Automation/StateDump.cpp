@@ -8,13 +8,18 @@
 #include "Brewing/MenuShop.h"
 #include "Customers/Client.h"
 #include "Customers/ClientHandler.h"
+#include "Engine/Core/Screen.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Time/Clock.h"
 #include "Engine/Sdk/TestAdNetwork.h"
+#include "Engine/UI/RawImage.h"
+#include "Engine/UI/RectTransform.h"
+#include "Engine/Video/VideoPlayer.h"
 #include "Framework/CoinModule.h"
 #include "Framework/DataManager.h"
 #include "Framework/Game.h"
 #include "Framework/Map.h"
+#include "GameUtils/Ads.h"
 #include "GameUtils/I18nManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
@@ -40,6 +45,29 @@ Engine::OrderedJson EffectJson(const std::shared_ptr<Effect>& effect) {
 template <typename M>
 void AddIfShown(Engine::OrderedJson& list, const Engine::Ref<M>& menu) {
     if (menu && menu->gameObject().activeInHierarchy()) list.push_back(menu->gameObject().name());
+}
+
+// The cross-promotion box: whether it is on screen, its advertisement, its video, and where its
+// picture is in window pixels (origin top-left, as in a screenshot).
+Engine::OrderedJson CrossPromoJson() {
+    const auto& box = GameUtils::BaseManager::CROSSPROMO;
+    if (!box) return nullptr;
+    Engine::OrderedJson out = {{"shown", box->isShown()},
+                               {"name", box->ad() ? Engine::OrderedJson(box->ad()->name) : Engine::OrderedJson(nullptr)}};
+    if (const auto& player = box->videoPlayer) {
+        out["video"] = {{"prepared", player->isPrepared()}, {"playing", player->isPlaying()}, {"frame", player->frame()},
+                        {"error", player->error()}};
+    } else {
+        out["video"] = nullptr;
+    }
+    const auto* rect = box->view ? box->view->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+    if (rect) {
+        const Engine::Rect r = rect->screenRect();
+        out["view"] = {{"x", r.x}, {"y", static_cast<float>(Engine::Screen::height()) - r.y - r.height}, {"width", r.width}, {"height", r.height}};
+    } else {
+        out["view"] = nullptr;
+    }
+    return out;
 }
 
 }  // namespace
@@ -134,6 +162,7 @@ Engine::OrderedJson StateDump::Capture() {
                                                  {"language", i18n ? Engine::OrderedJson(i18n->GetLanguage()) : nullptr}}
                            : Engine::OrderedJson(nullptr);
     out["ratePopup"] = services && services->rateManager() && services->rateManager()->IsShow();
+    out["crosspromo"] = CrossPromoJson();
     return out;
 }
 

@@ -1,11 +1,7 @@
 // The game program against backends: the real development backend receives the sessions that two
 // autoplayed levels, a pause and a quit imply; a backend that is down, fails or never answers leaves
 // the game playing on at full pace and its saved progress whole.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -210,19 +206,6 @@ TEST(BackendGame, TwoLevelsAPauseAResumeAndTheQuitPostTheirSessionsToTheDevelopm
         EXPECT_NE(page.find(document["session"]["key"].get<std::string>()), std::string::npos);
 }
 
-// A port with nothing listening on it.
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
 enum class Failure { Down, Answers500, HoldsTheConnection };
 
 class FailingBackend : public ::testing::TestWithParam<Failure> {};
@@ -236,7 +219,7 @@ TEST_P(FailingBackend, TheGamePlaysOnWithNoFrameWaitingAndLosesNothingSaved) {
     };
     server.server.Post(".*", answer);
     server.server.Get(".*", answer);
-    std::string base = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/v";
+    std::string base = "http://127.0.0.1:" + std::to_string(EndToEnd::FreePort()) + "/v";
     if (GetParam() != Failure::Down) {
         server.Start();
         base = server.Url("/v");

@@ -1,8 +1,11 @@
 #include "BackendProcess.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,14 +31,26 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-BackendProcess::BackendProcess(const std::filesystem::path& folder) : _folder(folder) {
+int FreePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+BackendProcess::BackendProcess(const std::filesystem::path& folder, int port) : _folder(folder) {
     const std::string out = (folder / "backend.out").string(), log = (folder / "backend.log").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> argv{DEVBACKEND_BINARY, "--port", "0", "--store", (folder / "store.sqlite").string()};
+    std::vector<std::string> argv{DEVBACKEND_BINARY, "--port", std::to_string(port), "--store", (folder / "store.sqlite").string()};
     std::vector<char*> raw;
     for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));  // posix_spawn does not write them
     raw.push_back(nullptr);

@@ -7,11 +7,15 @@
 
 namespace EndToEnd {
 
+// A loopback port with nothing listening on it (free a moment ago).
+int FreePort();
+
 class BackendProcess {
 public:
-    // Starts the backend storing into folder/store.sqlite and waits until it listens; throws when it
-    // does not come up within a few seconds. Its output goes to folder/backend.log.
-    explicit BackendProcess(const std::filesystem::path& folder);
+    // Starts the backend storing into folder/store.sqlite on port (0: a free one) and waits until it
+    // listens; throws when it does not come up within a few seconds. Its output goes to
+    // folder/backend.log.
+    explicit BackendProcess(const std::filesystem::path& folder, int port = 0);
     ~BackendProcess();
     BackendProcess(const BackendProcess&) = delete;
     BackendProcess& operator=(const BackendProcess&) = delete;
