@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+#include "Automation/HeadlessGame.h"
+#include "Brewing/MenuShop.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Device/Application.h"
@@ -18,13 +20,17 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/RawImage.h"
 #include "Engine/UI/Text.h"
+#include "Engine/Video/VideoDownload.h"
 #include "Engine/Video/VideoPlayer.h"
+#include "Framework/Game.h"
+#include "Framework/KPBehaviour.h"
 #include "GameUtils/Ads.h"
 #include "GameUtils/InAppManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/RequestManager.h"
 #include "GameUtils/UtilsAds.h"
+#include "Menus/MenuGame.h"
 #include "Support/TestHttpServer.h"
 
 namespace Kappora::GameUtils {
@@ -59,12 +65,22 @@ public:
         _server.Get("/media/cut.mp4", [video](const httplib::Request&, httplib::Response& res) {
             res.set_content(video.substr(0, video.size() / 2), "video/mp4");
         });
+        _server.Get("/media/garbled.mp4", [video](const httplib::Request&, httplib::Response& res) {
+            std::string damaged = video;
+            for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+            res.set_content(damaged, "video/mp4");
+        });
+        _server.Get("/media/page.mp4", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body>Service temporarily unavailable</body></html>", "text/html");
+        });
+        _server.Get("/media/empty.mp4", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "video/mp4"); });
         _http.Start();
     }
     std::string Url(const std::string& path) const { return _http.Url(path); }
-    static std::string Answer(const std::string& video) {
-        return R"({"data": {"game_key": "goose-dash", "game_id": 7, "video_id": 31, "device_id": 4242,
-                  "link": "https://store.example/goose-dash", "video": ")" + video + R"(", "name": "Goose Dash"}})";
+    static std::string Answer(const std::string& video, const std::string& link = "https://store.example/goose-dash") {
+        Engine::Json record = {{"game_key", "goose-dash"}, {"game_id", 7}, {"video_id", 31}, {"device_id", 4242},
+                               {"link", link}, {"video", video}, {"name", "Goose Dash"}};
+        return Engine::Json{{"data", record}}.dump();
     }
     std::vector<std::string> log() const {
         std::lock_guard lock(_mutex);
@@ -225,18 +241,28 @@ TEST_F(AdsTest, AFailedRequestIsRetriedEveryFiveSecondsOfGameTime) {
         auto step = [&](double seconds) {
             for (double t = 0; t + 1e-9 < seconds; t += dt) own.Step(dt);
         };
-        own.Step(dt);
+        // Steps until the box has a request in flight, then lets it end with game time frozen, so
+        // that the next 5 s count from that very frame, however long the answer takes.
+        auto stepUntilAsked = [&](double limit) {
+            auto& requests = *KPManager::instance->requestManager();
+            for (double t = 0; t + 1e-9 < limit; t += dt) {
+                own.Step(dt);
+                if (requests.trackedCount() > 0) return Settle(own, [&] { return requests.trackedCount() == 0; });
+            }
+            return false;
+        };
+        ASSERT_TRUE(stepUntilAsked(dt));
         ASSERT_TRUE(answered(1));
         step(4.8);
         own.clock().timeScale(0);
         step(3);
         own.clock().timeScale(1);
         EXPECT_FALSE(answered(2)) << "not before 5 s of game time";
-        step(0.4);
+        ASSERT_TRUE(stepUntilAsked(0.4));
         ASSERT_TRUE(answered(2));
         step(4.8);
         EXPECT_FALSE(answered(3));
-        step(0.4);
+        ASSERT_TRUE(stepUntilAsked(0.4));
         ASSERT_TRUE(answered(3));
         EXPECT_TRUE(Settle(own, [&] { return BaseManager::CROSSPROMO->videoPlayer->isPrepared(); })) << "recovered";
         step(6);
@@ -244,22 +270,115 @@ TEST_F(AdsTest, AFailedRequestIsRetriedEveryFiveSecondsOfGameTime) {
     }
 }
 
-TEST_F(AdsTest, AnUnreadableAnswerOrARefusedVideoIsRetriedToo) {
+TEST_F(AdsTest, AnUnreadableAnswerIsRetriedFiveSecondsLater) {
     Engine::LogCapture log;
     backend.answer = R"({"data": "none"})";
     Load();
     runtime.Step(1.0 / 60);
     ASSERT_TRUE(Settle(runtime, [&] { return log.Contains("[ADS] unreadable advertisement answer"); }));
-    backend.answer = PromoBackend::Answer(backend.Url("/media/cut.mp4"));
-    Steps(5.1);
-    ASSERT_TRUE(Settle(runtime, [&] { return !player().error().empty(); }));
-    EXPECT_EQ(backend.Events("request").size(), 2u);
-    EXPECT_NE(player().error().find("truncated"), std::string::npos) << player().error();
-    EXPECT_TRUE(log.Contains("[VIDEO] "));
+    EXPECT_FALSE(box().ad());
     backend.answer.clear();
-    Steps(5.1);
+    Steps(4.9);
+    EXPECT_EQ(backend.Events("request").size(), 1u);
+    Steps(0.2);
     EXPECT_TRUE(Settle(runtime, [&] { return player().isPrepared(); })) << player().error();
-    EXPECT_EQ(backend.Events("request").size(), 3u);
+    EXPECT_EQ(backend.Events("request").size(), 2u);
+}
+
+// A download that is not a whole, sound video is refused with the reason, named by its address, and
+// is not kept; the box stays off screen even when asked, and asks for an advertisement again 5 s of
+// game time later, showing it once the backend serves a good video.
+TEST_F(AdsTest, ABrokenTruncatedOrForeignVideoIsRefusedAndTheBoxAsksAgain) {
+    struct Case {
+        const char* media;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/media/garbled.mp4", "damaged video data"},
+        {"/media/cut.mp4", "truncated"},
+        {"/media/page.mp4", "not a video file"},
+        {"/media/empty.mp4", "download failed (empty answer)"},
+        {"/media/none.mp4", "download failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.media);
+        Engine::LogCapture log;
+        Engine::Runtime own;
+        const std::string url = backend.Url(c.media);
+        backend.answer = PromoBackend::Answer(url);
+        const size_t before = backend.Events("request").size(), displays = backend.Events("display").size();
+        LoadInto(own, "K");
+        auto steps = [&](double seconds) {
+            for (double t = 0; t + 1e-9 < seconds; t += 1.0 / 30) own.Step(1.0 / 30);
+        };
+        own.Step(1.0 / 30);
+        box().Show();
+        ASSERT_TRUE(Settle(own, [&] { return !player().error().empty(); }));
+        EXPECT_NE(player().error().find(c.reason), std::string::npos) << player().error();
+        EXPECT_TRUE(log.Contains("[VIDEO] " + url + ": " + player().error()));
+        EXPECT_FALSE(std::filesystem::exists(Engine::VideoDownload::CachePath(url))) << "a refused download is not kept";
+        steps(1);
+        EXPECT_FALSE(box().isShown());
+        EXPECT_FALSE(player().isPrepared());
+
+        backend.answer = PromoBackend::Answer(backend.Url("/media/promo.mp4"));
+        steps(3.8);
+        EXPECT_EQ(backend.Events("request").size() - before, 1u) << "not before 5 s";
+        steps(0.4);
+        ASSERT_TRUE(Settle(own, [&] { return player().isPrepared(); })) << player().error();
+        EXPECT_EQ(backend.Events("request").size() - before, 2u);
+        own.Step(1.0 / 30);
+        EXPECT_TRUE(box().isShown()) << "asked for before, shown once prepared";
+        Settle(own, [&] { return backend.Events("display").size() > displays; });
+        EXPECT_EQ(backend.Events("display").size(), displays + 1);
+    }
+}
+
+// The store link comes from the backend: only a plain http or https link is handed to the system's
+// opener. Anything else is refused with a warning; the click itself is still reported.
+TEST_F(AdsTest, OnlyAWebLinkIsOpenedOnAClick) {
+    const auto record = _data / "opened";
+    std::ofstream(_data / "opener") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+    chmod((_data / "opener").c_str(), 0755);
+    Engine::Application::urlOpener((_data / "opener").string());
+    struct Case {
+        std::string link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://store.example/goose-dash?ref=potionshop", true},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"--new-window https://store.example", false},
+        {"https://store.example/a b", false},
+        {"https://store.example/\n--help", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        Engine::LogCapture log;
+        Engine::Runtime own;
+        backend.answer = PromoBackend::Answer(backend.Url("/media/promo.mp4"), c.link);
+        const size_t clicks = backend.Events("click").size();
+        std::filesystem::remove(record);
+        LoadInto(own, "K");
+        own.Step(1.0 / 60);
+        ASSERT_TRUE(Settle(own, [&] { return player().isPrepared(); })) << player().error();
+        box().Show();
+        own.Step(1.0 / 60);
+        ASSERT_TRUE(box().isShown());
+        box().button->Click();
+        Settle(own, [&] { return backend.Events("click").size() > clicks && (!c.opens || std::filesystem::exists(record)); });
+        EXPECT_EQ(backend.Events("click").size(), clicks + 1);
+        if (c.opens) {
+            EXPECT_EQ(ReadFile(record), c.link + "\n");
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(std::filesystem::exists(record)) << ReadFile(record);
+            EXPECT_TRUE(log.Contains("refused to open the link"));
+        }
+    }
+    Engine::Application::urlOpener("xdg-open");
 }
 
 TEST_F(AdsTest, TheRemoveAdsPurchaseTakesTheBoxAwayAndShowStaysQuietAfterwards) {
@@ -293,6 +412,37 @@ TEST_F(AdsTest, WithoutABackendKeyNothingIsEverSent) {
     EXPECT_TRUE(backend.log().empty());
     EXPECT_FALSE(box().ad());
     EXPECT_FALSE(box().isShown());
+}
+
+// In the shipped main scene the shop screen puts the box up when it opens (once the video is
+// prepared) and takes it away when it closes, which asks for the next advertisement; opening the
+// shop again shows the box again.
+TEST_F(AdsTest, TheShopScreenShowsTheBoxWhenItOpensAndHidesItWhenItCloses) {
+    HeadlessGame game(540, 1170);
+    Engine::Runtime& scene = game.runtime();
+    Game& root = *KPBehaviour::GAME;
+    scene.Step(1.0 / 60);
+    ASSERT_TRUE(Settle(scene, [&] { return player().isPrepared(); })) << player().error();
+    EXPECT_FALSE(box().isShown()) << "prepared, not yet asked for";
+
+    for (size_t opened = 1; opened <= 2; ++opened) {
+        SCOPED_TRACE(opened);
+        root.menuGame->bShop->Click();
+        ASSERT_TRUE(root.menuShop->gameObject().activeSelf());
+        scene.Step(1.0 / 60);
+        EXPECT_TRUE(box().isShown());
+        EXPECT_TRUE(player().isPlaying());
+        EXPECT_TRUE(Settle(scene, [&] { return backend.Events("display").size() == opened; }));
+
+        root.menuShop->bBack->Click();
+        EXPECT_FALSE(root.menuShop->gameObject().activeSelf());
+        EXPECT_FALSE(box().isShown());
+        EXPECT_FALSE(player().isPlaying());
+        ASSERT_TRUE(Settle(scene, [&] { return backend.Events("request").size() == opened + 1; }));
+        EXPECT_NE(backend.Events("request").back().find("&ads_game_key=goose-dash"), std::string::npos) << "names the one shown";
+        ASSERT_TRUE(Settle(scene, [&] { return KPManager::instance->requestManager()->trackedCount() == 0; }));
+    }
+    EXPECT_EQ(backend.Events("display").size(), 2u);
 }
 
 TEST(UtilsAds, JsonToObjectReadsTheDataMemberOrNothing) {
