@@ -16,6 +16,8 @@ BUDGETS = [
     ("bench_shop", "BM_StirFrameAgainstLitQuad", "cpu_ms", "CPU side of a stirring frame", 1.0, "ms"),
     ("bench_shop", "BM_LevelSlowFrames", "slow_frames", "frames over 16.7 ms in a level, after the first", 0, ""),
     ("bench_shop", "BM_LevelSlowFrames", "worst_ms", "slowest frame of a level, after the first", 16.7, "ms"),
+    ("bench_video", "BM_ShopFrameWithPlayingVideoBox", "extra_cpu_ms", "main-thread CPU the playing box adds, shop frame", 1.0, "ms"),
+    ("bench_video", "BM_ShopFrameWithPlayingVideoBox", "extra_wall_ms", "main-thread time the playing box adds, shop frame", 1.0, "ms"),
     ("bench_program", "BM_StartToFirstFrame", "median_ms", "start to the first frame (and quit)", 300, "ms"),
     ("bench_program", "BM_PeakMemoryRendered", "peak_mb", "peak memory, 10 s of rendered play", 150, "MB"),
     ("bench_program", "BM_PeakMemoryRenderedUncapped", "peak_mb", "peak memory, a level rendered uncapped", 150, "MB"),
