@@ -82,6 +82,12 @@ void DesktopRatePopup::ShowPopup() {
         } catch (const std::exception&) {
             Log::Warning("[RatePopup] the stored time of the last popup (" + LAST_SHOWN_KEY + ") is not a number; it is ignored");
         }
+        // A time ahead of the clock (the clock was set back) counts from now, so the popup is
+        // held off for one more interval instead of until the clock catches up.
+        if (shownAt > Now()) {
+            Prefs::SetString(LAST_SHOWN_KEY, std::to_string(Now()));
+            return;
+        }
         if (Now() - shownAt < static_cast<int64_t>(_rules.minHoursBetween * 3600.0)) return;
     }
     Open();

@@ -19,7 +19,7 @@ class Text;
 // with a question, five stars and two buttons. Its display rules, for ShowPopup only:
 // - not before the third request (the game asks after each won game, so never before the third win);
 // - at most once per minHoursBetween hours of wall-clock time (24 by default), counted from the
-//   last time it was on screen, across runs;
+//   last time it was on screen, across runs (a clock set back counts from now);
 // - never again once the player has rated (any number of stars) or chosen "No, thanks".
 // ForceShowPopup skips the rules, but not a popup already on screen. Four or five stars open the
 // store page of the package id in the browser; fewer only thank the player. "Not now" closes it

@@ -139,5 +139,17 @@ TEST_F(DesktopRatePopupTest, StoreIdsCannotAddQueryKeysAndABrokenStoredTimeIsIgn
     EXPECT_TRUE(Shown());
 }
 
+TEST_F(DesktopRatePopupTest, AClockSetBackHoldsThePopupOffForOneDayOnly) {
+    for (int i = 0; i < 3; ++i) popup().ShowPopup();
+    ASSERT_TRUE(Shown());
+    popup().laterButton()->Click();
+    now -= 365 * 24 * 3600;  // the clock goes back a year
+    popup().ShowPopup();
+    EXPECT_FALSE(Shown());
+    now += 25 * 3600;
+    popup().ShowPopup();
+    EXPECT_TRUE(Shown()) << "a day after the clock went back, not a year";
+}
+
 }  // namespace
 }  // namespace Engine
