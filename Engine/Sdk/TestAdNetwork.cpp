@@ -23,7 +23,7 @@ TestAdNetwork::~TestAdNetwork() = default;
 
 void TestAdNetwork::settings(std::shared_ptr<const TestAdNetworkSettings> value) {
     _settings = value ? std::move(value) : std::make_shared<TestAdNetworkSettings>();
-    _random.seed(static_cast<std::mt19937::result_type>(_settings->seed));
+    _random.Seed(static_cast<uint64_t>(_settings->seed));
 }
 
 const char* TestAdNetwork::FormatName(Format format) {
@@ -47,7 +47,7 @@ const char* TestAdNetwork::StateName(UnitState state) {
 
 std::string TestAdNetwork::Label(const std::string& key, const char* english) const { return TestAdWidgets::Localized(_labels, key, english); }
 
-float TestAdNetwork::Chance() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(_random); }
+float TestAdNetwork::Chance() { return _random.Value(); }
 
 AdMediation::FullscreenEvents& TestAdNetwork::Events(Format format) {
     return format == Format::Rewarded ? static_cast<FullscreenEvents&>(Rewarded) : Interstitial;

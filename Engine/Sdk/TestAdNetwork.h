@@ -2,10 +2,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Random.h"
 #include "Engine/Sdk/AdMediation.h"
 #include "Engine/Sdk/TestAdBanner.h"
 #include "Engine/Sdk/TestAdDebugger.h"
@@ -116,7 +116,7 @@ private:
     std::string Label(const std::string& key, const char* english) const;
 
     std::shared_ptr<const TestAdNetworkSettings> _settings;
-    std::mt19937 _random;
+    RandomStream _random;
     bool _hasKey = false;
     std::string _userId;
     bool _initializing = false;
