@@ -63,8 +63,7 @@ std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::str
 const std::shared_ptr<Font>& Font::Default() {
     static const std::shared_ptr<Font> font = [] {
         std::string error;
-        auto found = FromFile(DefaultFile, &error);
-        if (!found) found = FromFile(FallbackFile, &error);
+        auto found = FromFile(Resources::DefaultRoot() / DefaultFile, &error);
         if (!found) Log::Error("[UI] no default font: " + error);
         return found;
     }();

@@ -24,15 +24,17 @@ class Font final : public Asset {
     static constexpr int Bold = 1;
     static constexpr int Italic = 2;
 
-    static constexpr const char* DefaultFile = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf";
-    static constexpr const char* FallbackFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The default font, packaged with the game (under the resources root), so that every platform
+    // draws the same letters and none depends on the system's font folders.
+    static constexpr const char* DefaultFile = "Fonts/Quicksand-Bold.ttf";
 
     Font() = default;
     ~Font() override;
 
     // nullptr with the reason in error when the file cannot be read or is not a font.
     static std::shared_ptr<Font> FromFile(const std::filesystem::path& file, std::string* error);
-    // The rounded default font (Quicksand Bold), else DejaVu Sans Bold; nullptr when neither exists.
+    // The rounded default font (Quicksand Bold) of the packaged resources; nullptr, with an error in
+    // the log, when it cannot be read.
     static const std::shared_ptr<Font>& Default();
 
     // The SDL2_ttf font at a pixel size and style, with an outline of that many pixels (0: none);

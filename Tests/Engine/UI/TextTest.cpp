@@ -144,7 +144,7 @@ TEST_F(Texts, GlyphsAreRasterisedOnlyWhenTheTextChanges) {
 TEST(Font, PackagedFontsLoadByPathAndBadFilesAreRefusedWithTheirName) {
     const auto root = std::filesystem::temp_directory_path() / "ui_font_test";
     std::filesystem::create_directories(root / "Fonts");
-    std::filesystem::copy_file(Font::FallbackFile, root / "Fonts" / "Body.ttf", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Resources::DefaultRoot() / Font::DefaultFile, root / "Fonts" / "Body.ttf", std::filesystem::copy_options::overwrite_existing);
     std::ofstream(root / "Fonts" / "Broken.ttf") << "not a font";
     Resources resources(root);
     auto font = resources.Load<Font>("Fonts/Body");
