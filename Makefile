@@ -9,7 +9,7 @@ ARGS ?=
 STORE ?= build/devbackend.sqlite
 BACKEND_PORT := 8787
 
-.PHONY: play test bench backend deps configure-play build-play build-test clean
+.PHONY: play test bench backend web deps configure-play build-play build-test clean
 
 deps:
 	@Tools/install-deps.sh
@@ -33,6 +33,10 @@ build-test: deps
 
 test: build-test
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The browser version in build/web (serve that folder over HTTP and open it).
+web:
+	@JOBS=$(JOBS) Tools/web/build.sh
 
 bench: deps
 	@cmake -S . -B build/bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DPOTIONSHOP_BENCH=ON >/dev/null

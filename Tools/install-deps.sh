@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the game and the tests need, when any are missing.
 # As root it installs them; otherwise it prints the one command to run and fails.
+#   Tools/install-deps.sh        the desktop build, the game and its tests
+#   Tools/install-deps.sh web    also the browser build: emscripten, the tools that build its
+#                                libraries from Debian's source packages, and the browser test's npm
 set -euo pipefail
 
 packages=(
@@ -11,9 +14,32 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
-  fonts-quicksand fonts-dejavu-core
   chromium
 )
+
+if [ "${1:-}" = "web" ]; then
+  packages+=(emscripten tcl dpkg-dev)
+  # Node and npm may come from elsewhere (a newer Node.js); only ask Debian for them when absent.
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+  # The libraries are built from Debian's source packages, so apt needs the source entries.
+  sources=/etc/apt/sources.list.d/potionshop-src.sources
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    if [ "$(id -u)" -eq 0 ]; then
+      cat >"$sources" <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+      apt-get update -qq
+    else
+      echo "The browser build needs deb-src entries for bookworm (e.g. $sources). Add them as root." >&2
+      exit 1
+    fi
+  fi
+fi
 
 missing=()
 for p in "${packages[@]}"; do

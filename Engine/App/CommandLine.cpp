@@ -1,12 +1,17 @@
 #include "Engine/App/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+
+#include "Engine/Core/Portability.h"
 
 namespace Engine {
 namespace {
 
 constexpr double MinFixedDeltaTime = 1e-4;
+
+bool ParseNumber(const std::string& text, double& out) { return ParseDouble(text, out); }
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
@@ -119,6 +124,48 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
             return fail(name + " takes no value");
     }
     return options;
+}
+
+std::optional<std::vector<std::string>> ArgumentsFromQuery(const std::string& query, std::string* error) {
+    const auto fail = [&](const std::string& message) -> std::optional<std::vector<std::string>> {
+        if (error) *error = message;
+        return std::nullopt;
+    };
+    // Percent-decoding as a form does it: "+" is a space, "%HH" a byte.
+    const auto decode = [&](const std::string& text, std::string& out) {
+        out.clear();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '+') {
+                out += ' ';
+            } else if (text[i] == '%') {
+                const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+                if (i + 2 >= text.size() || !hex(text[i + 1]) || !hex(text[i + 2])) return false;
+                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += text[i];
+            }
+        }
+        return true;
+    };
+    std::vector<std::string> arguments;
+    size_t start = query.empty() || query[0] != '?' ? 0 : 1;
+    while (start < query.size()) {
+        size_t end = query.find('&', start);
+        if (end == std::string::npos) end = query.size();
+        const std::string part = query.substr(start, end - start);
+        start = end + 1;
+        if (part.empty()) continue;
+        const size_t eq = part.find('=');
+        std::string name, value;
+        if (!decode(part.substr(0, eq), name)) return fail("the address's query has a bad %-escape in \"" + part + "\"");
+        if (eq != std::string::npos && !decode(part.substr(eq + 1), value))
+            return fail("the address's query has a bad %-escape in \"" + part + "\"");
+        if (name.empty() || name[0] == '-') return fail("the address's query has no option name in \"" + part + "\"");
+        // "headless" and "headless=" are the bare switch; everything else carries its value.
+        arguments.push_back(eq == std::string::npos || value.empty() ? "--" + name : "--" + name + "=" + value);
+    }
+    return arguments;
 }
 
 std::string UsageText(const std::string& program) {

@@ -35,6 +35,11 @@ bool IsBackendBase(const std::string& url);
 // to a message naming the argument.
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& arguments, std::string* error);
 
+// The arguments a page's address query stands for, for the browser build: "autoplay=2&seed=7"
+// (with or without its "?") is "--autoplay=2 --seed=7", and a name alone ("headless") is the
+// switch. Names and values are percent-decoded. Nothing on a malformed query, with error set.
+std::optional<std::vector<std::string>> ArgumentsFromQuery(const std::string& query, std::string* error);
+
 // The usage text printed for --help and after a mistake.
 std::string UsageText(const std::string& program);
 

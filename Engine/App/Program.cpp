@@ -8,6 +8,12 @@
 #include <thread>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "Engine/Device/Browser.h"
+#endif
+
 #include "Engine/App/ButtonLocator.h"
 #include "Engine/App/SaveFailureNotice.h"
 #include "Engine/App/Script.h"
@@ -15,6 +21,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Data/PersistentStorage.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Data/StoreCommitter.h"
@@ -29,6 +36,12 @@
 
 namespace Engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool BrowserFrames = true;  // the browser paces the frames: never sleep in one
+#else
+constexpr bool BrowserFrames = false;
+#endif
 
 constexpr int DefaultWidth = 468;
 constexpr int DefaultHeight = 1012;
@@ -94,21 +107,67 @@ private:
 }  // namespace
 
 std::string Program::ScenesDirectory() {
+#ifdef __EMSCRIPTEN__
+    return "/game/Scenes";  // where the page's packaged data puts them
+#endif
     const auto beside = ExecutableDirectory() / "Scenes";
     if (std::filesystem::is_directory(beside)) return beside.string();
     return std::string(POTIONSHOP_SOURCE_DIR) + "/Src/Scenes";
 }
 
-int Program::Main(int argc, char** argv, const GameHooks& hooks) {
-    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "potionshop";
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+// One run of the program, split into its start, its frames and its end, so that the loop can be
+// the program's own (the desktop) or the browser's frame callback.
+class Program::Run {
+public:
+    explicit Run(const GameHooks& hooks) : _hooks(hooks) {}
+
+    // Everything before the first frame; an exit code when the run ends before it.
+    std::optional<int> Start(std::vector<std::string> arguments);
+    // One turn of the loop; false once the run is over.
+    bool Frame();
+    // Everything after the last frame; the exit code.
+    int Finish();
+    // Whether frames wait for real time; headless and fixed-step runs go as fast as they can.
+    bool realTime() const { return _window && !_options.fixedDeltaTimeGiven; }
+    bool headless() const { return !_window; }
+    // The program's name in messages.
+    void program(std::string name) { _program = std::move(name); }
+
+private:
+    using ClockType = std::chrono::steady_clock;
+
+    const GameHooks& _hooks;
+    std::string _program = "potionshop";
+    Options _options;
+    std::filesystem::path _dataDirectory;
+    std::unique_ptr<Store> _store;
+    std::unique_ptr<Runtime> _runtime;
+    std::unique_ptr<Resources> _resources;
+    std::unique_ptr<Window> _window;
+    std::optional<ScriptDriver> _driver;
+    bool _scriptAfterAutoplay = false;
+    std::optional<double> _scriptStart;
+    ClockType::time_point _last;
+    ClockType::time_point _frameStart;
+    double _elapsed = 0;
+    uint64_t _frames = 0;
+    double _longestFrame = 0;
+    uint64_t _persistedCommits = 0;
+
+    void PersistCommits();
+};
+
+std::optional<int> Program::Run::Start(std::vector<std::string> arguments) {
+    const GameHooks& hooks = _hooks;
+    const std::string& program = _program;
     std::string error;
     const std::optional<Options> parsed = ParseCommandLine(arguments, &error);
     if (!parsed) {
         std::fprintf(stderr, "%s: %s\n%s", program.c_str(), error.c_str(), UsageText(program).c_str());
         return 2;
     }
-    const Options& options = *parsed;
+    _options = *parsed;
+    const Options& options = _options;
     if (options.help) {
         std::printf("%s", UsageText(program).c_str());
         return 0;
@@ -137,26 +196,27 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
     if (hooks.configure) hooks.configure(options);
 
     // The store first: --print-prefs needs nothing else, and only reads.
-    const std::filesystem::path dataDirectory =
-        options.dataDirectory.empty() ? Store::DefaultDirectory() : std::filesystem::path(options.dataDirectory);
-    std::unique_ptr<Store> store = options.printPrefs ? Store::Snapshot(dataDirectory, &error) : Store::Open(dataDirectory, &error);
-    if (!store) {
+    _dataDirectory = options.dataDirectory.empty() ? Store::DefaultDirectory() : std::filesystem::path(options.dataDirectory);
+    _store = options.printPrefs ? Store::Snapshot(_dataDirectory, &error) : Store::Open(_dataDirectory, &error);
+    if (!_store) {
         std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
         return 1;
     }
     if (options.printPrefs) {
-        std::printf("%s\n", store->ToJson().dump().c_str());
+        std::printf("%s\n", _store->ToJson().dump().c_str());
         return 0;
     }
-    Store::Current(store.get());
-    SystemInfo::DataDirectory(dataDirectory);
+    Store::Current(_store.get());
+    SystemInfo::DataDirectory(_dataDirectory);
+    _persistedCommits = _store->commitCount();
 
-    Runtime runtime;
+    _runtime = std::make_unique<Runtime>();
+    Runtime& runtime = *_runtime;
     runtime.Service<StoreCommitter>();
     runtime.Service<SaveFailureNotice>();
-    Resources resources(Resources::DefaultRoot());
+    _resources = std::make_unique<Resources>(Resources::DefaultRoot());
+    Resources& resources = *_resources;
 
-    std::unique_ptr<Window> window;
     if (options.headless) {
         Screen::Size(options.width ? options.width : DefaultWidth, options.height ? options.height : DefaultHeight);
         AudioSystem::UseSilentBackend();
@@ -165,8 +225,8 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         windowOptions.width = options.width ? options.width : DefaultWidth;
         windowOptions.height = options.height ? options.height : DefaultHeight;
         windowOptions.fitToDesktop = options.width == 0;
-        window = Window::Open(windowOptions, &error);
-        if (!window) {
+        _window = Window::Open(windowOptions, &error);
+        if (!_window) {
             std::fprintf(stderr, "%s: cannot open the window: %s\n(run with --headless to play without one)\n", program.c_str(),
                          error.c_str());
             Store::Current(nullptr);
@@ -194,88 +254,142 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
     }
     if (options.adsDebugger) AdMediation::Current().ShowMediationDebugger();
     if (options.autoplayLevels) hooks.startAutoplay(*options.autoplayLevels);
-    std::optional<ScriptDriver> driver;
-    if (script) driver.emplace(std::move(*script), hooks);
+    if (script) _driver.emplace(std::move(*script), hooks);
     // With both --autoplay and --script the player plays first: the script's clock starts once it has
     // played its levels, and the script (or --frames) ends the run.
-    const bool scriptAfterAutoplay = driver && options.autoplayLevels && hooks.autoplayFinished;
-    std::optional<double> scriptStart;
-    if (!scriptAfterAutoplay) scriptStart = 0;
+    _scriptAfterAutoplay = _driver && options.autoplayLevels && hooks.autoplayFinished;
+    if (!_scriptAfterAutoplay) _scriptStart = 0;
+    _last = _frameStart = ClockType::now();
+    return std::nullopt;
+}
 
-    using ClockType = std::chrono::steady_clock;
-    auto last = ClockType::now();
-    double elapsed = 0;
-    uint64_t frames = 0;
-    double longestFrame = 0;
-    auto frameStart = ClockType::now();
-    while (true) {
-        if (window && !window->PollEvents()) break;
-        double dt = options.fixedDeltaTime;
-        if (window && !options.fixedDeltaTimeGiven) {
-            const auto now = ClockType::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        elapsed += dt;
-        if (!scriptStart && hooks.autoplayFinished()) scriptStart = elapsed;
-        if (driver && scriptStart && !driver->Apply(runtime, elapsed - *scriptStart)) break;
-        if (runtime.paused()) {
-            // A paused game gets no frames, as on a phone in the background: its clocks stand
-            // still and the window is only polled, a few times a second. A script's times go on.
-            if (window && !options.fixedDeltaTimeGiven) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ++frames;
-            if (options.frames && frames >= *options.frames) break;
-            continue;
-        }
-        runtime.Step(dt);
-        if (window) {
-            window->Present();
-            if (!window->hasVsync()) {
-                // No vsync (offscreen, Xvfb): hold the frame to about 60 per second.
-                const auto target = last + std::chrono::microseconds(16667);
-                if (!options.fixedDeltaTimeGiven && ClockType::now() < target) std::this_thread::sleep_until(target);
-            }
-        }
-        ++frames;
-        if (options.frames && frames >= *options.frames) break;
-        if (options.autoplayLevels && !scriptAfterAutoplay && hooks.autoplayFinished && hooks.autoplayFinished()) break;
-        // Wall time of each frame after the first (which loads the scene's first level), for --dump-state.
-        const auto frameEnd = ClockType::now();
-        if (frames > 1) longestFrame = std::max(longestFrame, std::chrono::duration<double>(frameEnd - frameStart).count());
-        frameStart = frameEnd;
+bool Program::Run::Frame() {
+    const Options& options = _options;
+    Runtime& runtime = *_runtime;
+    if (_window && !_window->PollEvents()) return false;
+    double dt = options.fixedDeltaTime;
+    if (_window && !options.fixedDeltaTimeGiven) {
+        const auto now = ClockType::now();
+        dt = std::chrono::duration<double>(now - _last).count();
+        _last = now;
     }
+    _elapsed += dt;
+    if (!_scriptStart && _hooks.autoplayFinished()) _scriptStart = _elapsed;
+    if (_driver && _scriptStart && !_driver->Apply(runtime, _elapsed - *_scriptStart)) return false;
+    if (runtime.paused()) {
+        // A paused game gets no frames, as on a phone in the background: its clocks stand
+        // still and the window is only polled, a few times a second. A script's times go on.
+        if (_window && !options.fixedDeltaTimeGiven && !BrowserFrames) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        PersistCommits();
+        ++_frames;
+        return !(options.frames && _frames >= *options.frames);
+    }
+    runtime.Step(dt);
+    if (_window) {
+        _window->Present();
+        if (!_window->hasVsync() && !BrowserFrames) {
+            // No vsync (offscreen, Xvfb): hold the frame to about 60 per second.
+            const auto target = _last + std::chrono::microseconds(16667);
+            if (!options.fixedDeltaTimeGiven && ClockType::now() < target) std::this_thread::sleep_until(target);
+        }
+    }
+    PersistCommits();
+    ++_frames;
+    if (options.frames && _frames >= *options.frames) return false;
+    if (options.autoplayLevels && !_scriptAfterAutoplay && _hooks.autoplayFinished && _hooks.autoplayFinished()) return false;
+    // Wall time of each frame after the first (which loads the scene's first level), for --dump-state.
+    const auto frameEnd = ClockType::now();
+    if (_frames > 1) _longestFrame = std::max(_longestFrame, std::chrono::duration<double>(frameEnd - _frameStart).count());
+    _frameStart = frameEnd;
+    return true;
+}
 
+void Program::Run::PersistCommits() {
+    // Where the data directory is a copy in memory of the device's storage (the browser), each
+    // frame that committed is written through, so a closed tab loses nothing committed.
+    if (_store->commitCount() == _persistedCommits) return;
+    _persistedCommits = _store->commitCount();
+    PersistentStorage::Flush();
+}
+
+int Program::Run::Finish() {
+    const Options& options = _options;
+    const std::string& program = _program;
+    std::string error;
     int exitCode = 0;
-    if (options.autoplayLevels && hooks.autoplayFailure) {
-        if (const std::string failure = hooks.autoplayFailure(); !failure.empty()) {
+    if (options.autoplayLevels && _hooks.autoplayFailure) {
+        if (const std::string failure = _hooks.autoplayFailure(); !failure.empty()) {
             std::fprintf(stderr, "%s: --autoplay gave up: %s\n", program.c_str(), failure.c_str());
             exitCode = 1;
         }
     }
     if (!options.screenshotFile.empty()) {
-        if (!window) {
+        if (!_window) {
             std::fprintf(stderr, "%s: --screenshot needs a rendered frame (not with --headless)\n", program.c_str());
             exitCode = 1;
-        } else if (!window->SaveScreenshot(options.screenshotFile, &error)) {
+        } else if (!_window->SaveScreenshot(options.screenshotFile, &error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             exitCode = 1;
         }
     }
     if (!options.dumpStateFile.empty()) {
-        OrderedJson state = hooks.dumpState ? hooks.dumpState() : OrderedJson::object();
-        state["run"] = {{"frames", frames}, {"longest_frame_ms", longestFrame * 1000}};
+        OrderedJson state = _hooks.dumpState ? _hooks.dumpState() : OrderedJson::object();
+        state["run"] = {{"frames", _frames}, {"longest_frame_ms", _longestFrame * 1000}};
         if (!WriteFile(options.dumpStateFile, state.dump(2) + "\n", &error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             exitCode = 1;
         }
     }
-    runtime.Quit();
-    if (!store->Save()) {
-        std::fprintf(stderr, "%s: the game could not be saved in %s: %s\n", program.c_str(), dataDirectory.c_str(), store->failure().c_str());
+    _runtime->Quit();
+    if (!_store->Save()) {
+        std::fprintf(stderr, "%s: the game could not be saved in %s: %s\n", program.c_str(), _dataDirectory.c_str(),
+                     _store->failure().c_str());
         exitCode = 1;
     }
+    PersistCommits();
     Store::Current(nullptr);
     return exitCode;
+}
+
+int Program::Main(int argc, char** argv, const GameHooks& hooks) {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: each of its animation frames runs one turn (a headless run takes
+    // as many turns as fit in a few milliseconds). main returns at once and the run lives on.
+    static Run* run = new Run(hooks);
+    std::string error;
+    const auto arguments = ArgumentsFromQuery(Browser::Query(), &error);
+    if (!arguments) {
+        std::fprintf(stderr, "potionshop: %s\n", error.c_str());
+        Browser::ReportExit(2);
+        return 2;
+    }
+    if (const auto code = run->Start(*arguments)) {
+        Browser::ReportExit(*code);
+        return *code;
+    }
+    emscripten_set_main_loop_arg(
+        [](void*) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(run->realTime() ? 0 : 12);
+            do {
+                if (!run->Frame()) {
+                    emscripten_cancel_main_loop();
+                    const int code = run->Finish();
+                    Browser::ReportExit(code);
+                    return;
+                }
+            } while (std::chrono::steady_clock::now() < until);
+            Browser::ReportFirstFrame();
+        },
+        nullptr, 0, false);
+    return 0;
+#else
+    Run run(hooks);
+    if (argc > 0) run.program(std::filesystem::path(argv[0]).filename().string());
+    if (const auto code = run.Start(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc))) return *code;
+    while (run.Frame()) {
+    }
+    return run.Finish();
+#endif
 }
 
 }  // namespace Engine

@@ -43,6 +43,9 @@ public:
 
     // The folder holding the scene files: "Scenes" next to the binary, else the source tree's.
     static std::string ScenesDirectory();
+
+private:
+    class Run;
 };
 
 }  // namespace Engine

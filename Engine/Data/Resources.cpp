@@ -79,6 +79,9 @@ Resources& Resources::Current() {
 }
 
 std::filesystem::path Resources::DefaultRoot() {
+#ifdef __EMSCRIPTEN__
+    return "/game/Resources";  // where the page's packaged data puts them
+#endif
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {

@@ -165,6 +165,10 @@ OrderedJson Store::ToJson() const {
 }
 
 std::filesystem::path Store::DefaultDirectory() {
+#ifdef __EMSCRIPTEN__
+    // The page mounts its persistent storage (IndexedDB) here before the program starts.
+    return "/data";
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "potionshop";
     const char* home = std::getenv("HOME");
     if (!home || !home[0]) {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "Engine/Core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "Engine/Device/Browser.h"
+#endif
 
 extern char** environ;
 
@@ -64,6 +67,14 @@ bool Application::OpenURL(const std::string& url) {
         Log::Warning("refused to open the link \"" + shown + "\": only http:// and https:// links of printable characters open");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page opens it in a new tab; a blocked pop-up is the one failure it can see.
+    if (!Browser::OpenWindow(url)) {
+        Log::Error("the browser did not open " + url);
+        return false;
+    }
+    return true;
+#else
     ReapFinished();
     std::string program = Opener();
     std::string argument = url;
@@ -76,6 +87,7 @@ bool Application::OpenURL(const std::string& url) {
     }
     Launched().push_back(pid);
     return true;
+#endif
 }
 
 }  // namespace Engine

@@ -1,7 +1,11 @@
 #include "Engine/Device/Network.h"
 
+#ifdef __EMSCRIPTEN__
+#include "Engine/Device/Browser.h"
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 namespace Engine {
 namespace {
@@ -23,6 +27,10 @@ NetworkReachability Network::Classify(const std::vector<Interface>& interfaces) 
 }
 
 NetworkReachability Network::reachability() {
+#ifdef __EMSCRIPTEN__
+    // A page sees no interfaces; the browser says whether it is online, not through what.
+    return Browser::Online() ? NetworkReachability::ReachableViaLocalAreaNetwork : NetworkReachability::NotReachable;
+#else
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
     std::vector<Interface> interfaces;
@@ -33,6 +41,7 @@ NetworkReachability Network::reachability() {
     }
     freeifaddrs(list);
     return Classify(interfaces);
+#endif
 }
 
 }  // namespace Engine

@@ -36,6 +36,14 @@ void ResumeLeakChecks() {
 
 bool windowOpen = false;
 
+#ifdef __EMSCRIPTEN__
+// The browser: WebGL 2 is OpenGL ES 3.0, and its frames are the page's animation frames, paced by
+// the display (the swap returns at once and a fence cannot be waited on there).
+constexpr bool Browser = true;
+#else
+constexpr bool Browser = false;
+#endif
+
 void SetContextAttributes(bool es) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -90,7 +98,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
     std::string reasons;
     for (const bool es : {false, true}) {
-        if (options.openGLES && !es) continue;
+        if ((options.openGLES || Browser) && !es) continue;
         SetContextAttributes(es);
         window->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window->_window) {
@@ -119,8 +127,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
                     (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + ")");
     }
     windowOpen = true;
-    window->_vsync = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !DriverIs("offscreen") && !DriverIs("dummy");
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    window->_vsync = Browser || (options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !DriverIs("offscreen") && !DriverIs("dummy"));
+    if (!options.vsync && !Browser) SDL_GL_SetSwapInterval(0);
     window->UpdateSize();
     const char* version = reinterpret_cast<const char*>(GL::GetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(GL::GetString(GL_RENDERER));
@@ -201,7 +209,8 @@ bool Window::PollEvents() {
                     // background of a phone; a window that gets the focus back is on screen again.
                     case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
                     case SDL_WINDOWEVENT_HIDDEN: _hidden = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
+                    // A page keeps playing without the keyboard focus: only its visibility pauses it.
+                    case SDL_WINDOWEVENT_FOCUS_LOST: _focused = Browser; break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
                     case SDL_WINDOWEVENT_SHOWN: _hidden = _minimised = false; break;
@@ -262,7 +271,7 @@ void Window::Present() {
         }
         _lastFrame = GL::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     }
-    if (_vsync && _timedSwaps < 30) {
+    if (_vsync && !Browser && _timedSwaps < 30) {
         // A display that never makes us wait has no vsync (a virtual X server): say so.
         _swapSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (++_timedSwaps == 30 && _swapSeconds / 30 < 0.002) _vsync = false;

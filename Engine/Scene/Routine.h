@@ -1,5 +1,5 @@
 #pragma once
-#include <coroutine>
+#include "Engine/Core/Portability.h"  // <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -62,6 +62,40 @@ TEST(CommandLine, MistakesNameTheArgument) {
     }
 }
 
+TEST(CommandLine, APageQueryStandsForTheSameArguments) {
+    const struct {
+        const char* query;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"?autoplay=2&seed=7", {"--autoplay=2", "--seed=7"}},
+        {"headless&frames=5&", {"--headless", "--frames=5"}},
+        {"headless=&&dump-state=%2Ftmp%2Fa+b.json", {"--headless", "--dump-state=/tmp/a b.json"}},
+        {"backend=http%3A%2F%2F127.0.0.1%3A9%2Fv", {"--backend=http://127.0.0.1:9/v"}},
+        {"", {}},
+        {"?", {}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto arguments = ArgumentsFromQuery(c.query, &error);
+        ASSERT_TRUE(arguments) << c.query << ": " << error;
+        EXPECT_EQ(*arguments, c.arguments) << c.query;
+    }
+    // What the query gives is read as the command line is, with its mistakes named the same way.
+    std::string error;
+    const auto options = ParseCommandLine(*ArgumentsFromQuery("autoplay=2&seed=7&headless", &error), &error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->autoplayLevels, 2);
+    EXPECT_EQ(options->seed, 7u);
+    EXPECT_TRUE(options->headless);
+    EXPECT_FALSE(ParseCommandLine(*ArgumentsFromQuery("headless=1", &error), &error));
+    EXPECT_NE(error.find("--headless takes no value"), std::string::npos) << error;
+
+    for (const char* bad : {"seed=%7", "seed=%zz", "=7", "--seed=7", "%2D%2Dseed=7"}) {
+        EXPECT_FALSE(ArgumentsFromQuery(bad, &error)) << bad;
+        EXPECT_NE(error.find("the address's query"), std::string::npos) << error;
+    }
+}
+
 TEST(Script, StepsComeOutInTimeOrderOnceEach) {
     std::string error;
     auto script = Script::FromText("s.json", R"([{"t": 1, "quit": true}, {"t": 0.5, "pointer": "down", "x": 10, "y": 20},

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace Engine {
+
+// What the page around the browser build gives the engine. Only the browser build has it.
+class Browser {
+public:
+    // The query of the page's address ("?autoplay=2&seed=7"; "" when it has none).
+    static std::string Query();
+    // navigator.onLine: whether the browser believes it has a network.
+    static bool Online();
+    // Opens the link in a new tab or window (window.open, without handing it this page);
+    // false when the browser blocked it.
+    static bool OpenWindow(const std::string& url);
+    // Tells the page that the first frame is drawn (Module.potionshopFirstFrameMs: the time since
+    // the page was opened, in milliseconds).
+    static void ReportFirstFrame();
+    // Tells the page that the run ended with this exit code (Module.potionshopExitCode, and a
+    // "potionshop: exit N" line on the console).
+    static void ReportExit(int code);
+};
+
+}  // namespace Engine
