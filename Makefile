@@ -31,7 +31,9 @@ build-test: deps
 	@cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DPOTIONSHOP_SANITIZE=ON >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test
+# The suite includes the browser build's end-to-end test, so the browser version is built first.
+test: build-test web
+	@Tools/web/test-deps.sh
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The browser version in build/web (serve that folder over HTTP and open it).

@@ -136,7 +136,7 @@ public:
 private:
     using ClockType = std::chrono::steady_clock;
 
-    const GameHooks& _hooks;
+    const GameHooks _hooks;  // a copy: in the browser the run outlives the call that started it
     std::string _program = "potionshop";
     Options _options;
     std::filesystem::path _dataDirectory;

@@ -36,7 +36,7 @@ const puppeteer = require('puppeteer-core');
 // A run of the page: the console's errors, and the end of the run with its exit code.
 const RunTimeoutMs = 240000;
 const results = [];
-function check(name, ok, detail = '') {
+function check(name, ok, detail = '') {  // detail: the figures behind the verdict
   results.push(ok);
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`);
 }
@@ -52,16 +52,25 @@ function watchConsole(page) {
   return errors;
 }
 
-// Opens the page with the options in its query and waits for the run to end; its exit code.
-async function play(page, query) {
+// Opens the page with the options in its query; resolves once the game has drawn its first frame.
+async function open(page, query) {
   await page.goto(`${server.url}/index.html?${query}`, { waitUntil: 'load' });
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.potionshopExitCode !== undefined, {
-    timeout: RunTimeoutMs,
-    polling: 200,
-  });
+  await page.waitForFunction(
+    () => typeof Module !== 'undefined' && (Module.potionshopFirstFrameMs !== undefined || Module.potionshopExitCode !== undefined),
+    { timeout: 60000, polling: 100 });
+}
+
+// Waits for the end of the run the page plays; its exit code.
+async function finish(page) {
+  await page.waitForFunction(() => Module.potionshopExitCode !== undefined, { timeout: RunTimeoutMs, polling: 200 });
   // Everything committed reaches IndexedDB before the page is left.
   await page.waitForFunction(() => Module.potionshopFlushesPending() === 0, { timeout: 10000, polling: 50 });
   return page.evaluate(() => Module.potionshopExitCode);
+}
+
+async function play(page, query) {
+  await open(page, query);
+  return finish(page);
 }
 
 const readGameFile = (page, file) => page.evaluate((f) => Module.FS.readFile(f, { encoding: 'utf8' }), file);
@@ -116,6 +125,7 @@ const browser = await puppeteer.launch({
   executablePath: args.chromium,
   headless: true,
   userDataDir: profile,
+  protocolTimeout: RunTimeoutMs + 60000,  // a wait for the end of a run is one call
   // WebGL 2 through ANGLE on SwiftShader: the machine has no GPU.
   args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox', '--window-size=600,1100'],
   defaultViewport: { width: 468, height: 1012 },
@@ -126,17 +136,12 @@ try {
   {
     const page = await browser.newPage();
     const errors = watchConsole(page);
-    let shot = null;
-    const shoot = (async () => {
-      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.potionshopFirstFrameMs !== undefined, {
-        timeout: RunTimeoutMs,
-        polling: 100,
-      });
-      await new Promise((resolve) => setTimeout(resolve, 3000));  // the level's first customer walks in
-      shot = await page.screenshot({ type: 'png' });
-    })();
-    const exit = await play(page, 'autoplay=2&seed=7&dump-state=/tmp/state.json');
-    await shoot;
+    const started = Date.now();
+    await open(page, 'autoplay=2&seed=7&dump-state=/tmp/state.json');
+    await new Promise((resolve) => setTimeout(resolve, 3000));  // the level's first customer walks in
+    const shot = await page.screenshot({ type: 'png' });
+    const exit = await finish(page);
+    console.log(`     two levels in ${((Date.now() - started) / 1000).toFixed(0)} s of real time`);
     check('the page runs two autoplayed levels to the end', exit === 0, `exit code ${exit}`);
     check('the page logs no error on its console', errors.length === 0, errors.slice(0, 5).join(' | '));
     const firstFrame = await page.evaluate(() => Module.potionshopFirstFrameMs);
@@ -144,7 +149,7 @@ try {
     const facts = await pictureFacts(page, shot);
     check('a screenshot shows the shop drawn', facts.drawn > 0.9 && facts.colours > 300,
       `${(facts.drawn * 100).toFixed(0)}% drawn, ${facts.colours} colours`);
-    fs.writeFileSync(path.join(profile, '..', 'potionshop-browser-shop.png'), shot);
+    fs.writeFileSync(path.join(os.tmpdir(), 'potionshop-browser-shop.png'), shot);  // to look at
     const played = JSON.parse(await readGameFile(page, '/tmp/state.json'));
     check('the two levels were played', played.level >= 3, `level ${played.level}, ${played.coins} coins`);
 
@@ -169,8 +174,9 @@ try {
     const stateFile = path.join(dataDir, 'state.json');
     const native = spawnSync(args.native, ['--headless', '--autoplay=2', '--seed=7', `--data-dir=${dataDir}`, `--dump-state=${stateFile}`],
       { encoding: 'utf8', timeout: RunTimeoutMs });
-    check('both builds play two levels headless', exit === 0 && native.status === 0 && errors.length === 0,
-      `browser exit ${exit}, desktop exit ${native.status} ${native.stderr?.slice(-300) ?? ''} ${errors.slice(0, 3).join(' | ')}`);
+    const bothPlayed = exit === 0 && native.status === 0 && errors.length === 0;
+    check('both builds play two levels headless', bothPlayed,
+      bothPlayed ? '' : `browser exit ${exit}, desktop exit ${native.status}: ${native.stderr?.slice(-300) ?? ''} ${errors.slice(0, 3).join(' | ')}`);
     const desktop = native.status === 0 ? JSON.parse(fs.readFileSync(stateFile, 'utf8')) : {};
     const difference = firstDifference(comparable(web), comparable(desktop));
     check('the browser and the desktop end in the same state for one seed', difference === '', difference);
