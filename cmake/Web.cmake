@@ -25,6 +25,8 @@ endforeach()
 # The engine throws and catches (load errors): emscripten turns exceptions off unless asked, at
 # compiling and at linking.
 add_compile_options(-fexceptions)
+# JavaScript inside EM_ASM names the C++ arguments $0, $1...: not a mistake there.
+add_compile_options(-Wno-dollar-in-identifier-extension)
 add_link_options(-fexceptions)
 
 # Links the game as the page: index.html (the page), index.js, index.wasm and index.data (the packaged

@@ -52,7 +52,8 @@ private:
     std::deque<VideoFrame> _ready;
     std::vector<std::vector<uint8_t>> _spare;
     std::string _error;
-    std::thread _thread;  // last: starts once everything above exists
+    double _nextTime = 0;  // the browser build's: the time of the next picture it takes
+    std::thread _thread;  // last: starts once everything above exists (not in the browser build)
 };
 
 }  // namespace Engine
