@@ -117,7 +117,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
             if (!takeValue() || value.empty()) return needs("the settings asset file (Src/Resources/KPConfigData.asset.json)");
             options.importSettings = value;
         } else {
-            return fail("unknown argument " + arg);
+            return fail(arg.empty() ? std::string("an empty argument (\"\") is not an option") : "unknown argument " + arg);
         }
         if (hasInlineValue && (name == "--help" || name == "-h" || name == "--headless" || name == "--print-prefs" ||
                                name == "--ads-debugger"))

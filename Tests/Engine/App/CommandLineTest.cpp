@@ -47,6 +47,7 @@ TEST(CommandLine, MistakesNameTheArgument) {
         {{"--fixed-dt", "0.00009"}, "--fixed-dt needs a number"},
         {{"--seed", "x"}, "--seed needs a whole number"},
         {{"--colour"}, "unknown argument --colour"},
+        {{"--headless", ""}, "an empty argument (\"\") is not an option"},
         {{"--headless=1"}, "--headless takes no value"},
         {{"--ads-debugger=yes"}, "--ads-debugger takes no value"},
         {{"--backend", "127.0.0.1:8787/v"}, "--backend needs a base URL"},
