@@ -38,6 +38,7 @@ const std::filesystem::path& Scratch() {
 bool Check(const std::string& input) {
     using namespace Engine::Fuzz;
     if (Reader == "json") return JsonRecord(input);
+    if (Reader == "arguments") return Arguments(input);
     if (Reader == "scene") return SceneOrTemplate(input);
     if (Reader == "asset") return DataAsset(input);
     if (Reader == "gltf") return GltfModel(input, Scratch() / "fuzz.gltf");

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "Engine/App/CommandLine.h"
 #include "Engine/App/Script.h"
 #include "Engine/Core/JsonText.h"
 #include "Engine/Core/Log.h"
@@ -162,6 +163,11 @@ std::vector<std::string> Seeds(const std::string& reader) {
             "[1, 2.5e3, -0, \"\\ud83d\\ude00\", {\"a\": [null, true, false]}]",
         };
         for (auto& s : SeedsWithExtension(Packaged() / "Data", ".json", 8)) seeds.push_back(std::move(s));
+    } else if (reader == "arguments") {
+        seeds = {"--headless\n--frames\n30\n--fixed-dt\n0.016\n--seed\n7\n--size\n468x1012",
+                 "--data-dir=/tmp/x\n--autoplay=2\n--script\ns.json\n--dump-state\nstate.json\n--screenshot\nshot.png",
+                 "--print-prefs\n--backend\nhttp://127.0.0.1:8787/v\n--advertising-id\nabc\n--ads-debugger",
+                 "--import-settings\nSrc/Resources/KPConfigData.asset.json\n--help"};
     } else if (reader == "scene") {
         seeds = SeedsWithExtension(Packaged(), ".template.json", 12);
         seeds.push_back(ReadAll(std::filesystem::path(POTIONSHOP_SOURCE_DIR) / "Src" / "Scenes" / "Main.scene.json").substr(0, 64 * 1024));
@@ -205,6 +211,33 @@ bool JsonRecord(const std::string& input) {
     if (!Script::FromText("fuzz.json", input, &error) && error.rfind("fuzz.json: ", 0) != 0)
         throw Finding("a script error that does not name the file: " + error);
     return parsed && read;
+}
+
+bool Arguments(const std::string& input) {
+    std::vector<std::string> arguments;
+    for (size_t start = 0; start <= input.size();) {
+        const size_t end = std::min(input.find('\n', start), input.size());
+        arguments.push_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string error;
+    const auto options = ParseCommandLine(arguments, &error);
+    if (!options) {
+        const bool named = std::any_of(arguments.begin(), arguments.end(), [&](const std::string& a) {
+            const std::string name = a.substr(0, a.find('='));
+            return (!a.empty() && error.find(a) != std::string::npos) || (!name.empty() && error.find(name) != std::string::npos);
+        });
+        if (!named && error.find("an empty argument") == std::string::npos) throw Finding("a refused command line whose message names no argument: " + error);
+        return false;
+    }
+    const auto within = [](double value, double least, double most) { return value >= least && value <= most; };
+    if (options->fixedDeltaTimeGiven && !within(options->fixedDeltaTime, 0.0001, 1)) throw Finding("a time step out of range was taken");
+    if ((options->width || options->height) && !(within(options->width, 16, 16384) && within(options->height, 16, 16384)))
+        throw Finding("a size out of range was taken");
+    if ((options->frames && *options->frames == 0) || (options->autoplayLevels && *options->autoplayLevels <= 0))
+        throw Finding("a count of zero or less was taken");
+    if (!options->backend.empty() && !IsBackendBase(options->backend)) throw Finding("a backend that is no base URL was taken");
+    return true;
 }
 
 bool SceneOrTemplate(const std::string& input) {

@@ -19,11 +19,14 @@ struct Finding : std::logic_error {
 // The packaged resources folder.
 std::filesystem::path Packaged();
 // The inputs each reader's mutations start from: packaged content and inputs built here, for the
-// readers "json", "scene", "asset", "gltf", "png", "svg" and "store".
+// readers "json", "arguments", "scene", "asset", "gltf", "png", "svg" and "store".
 std::vector<std::string> Seeds(const std::string& reader);
 
 // JSON text as a record (the number, enumeration and nesting rules) and as an input script.
 bool JsonRecord(const std::string& input);
+// Command-line arguments, one a line: read into options within their documented ranges, or
+// refused with a message that names the argument.
+bool Arguments(const std::string& input);
 // A scene file when the text names "objects", otherwise a template, read against the packaged
 // resources (installed on first use).
 bool SceneOrTemplate(const std::string& input);

@@ -1,6 +1,6 @@
-// A seeded mutation loop over the readers of outside input: JSON records and scripts, scene and
-// template files, data assets, glTF models, pictures and damaged store files, with the checks of
-// FuzzReaders.h. A crash or a sanitizer report stops the run, an input taking over two seconds
+// A seeded mutation loop over the readers of outside input: JSON records and scripts, command
+// lines, scene and template files, data assets, glTF models, pictures and damaged store files,
+// with the checks of FuzzReaders.h. A crash or a sanitizer report stops the run, an input taking over two seconds
 // counts as a hang, and what a check throws is a finding. The seeds are the packaged content and
 // inputs built here (Tools/fuzz runs the same checks under libFuzzer).
 // Each reader runs for POTIONSHOP_FUZZ_SECONDS (default 10) or POTIONSHOP_FUZZ_INPUTS inputs,
@@ -124,6 +124,11 @@ Outcome Mutations(const std::string& reader, const std::vector<std::string>& see
 
 TEST(Fuzz, JsonRecordsAndScripts) {
     const Outcome outcome = Mutations("json", Fuzz::Seeds("json"), Fuzz::JsonRecord);
+    EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
+}
+
+TEST(Fuzz, CommandLines) {
+    const Outcome outcome = Mutations("arguments", Fuzz::Seeds("arguments"), Fuzz::Arguments);
     EXPECT_TRUE(outcome.findings.empty()) << outcome.findings.front();
 }
 
