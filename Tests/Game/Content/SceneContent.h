@@ -22,6 +22,8 @@
 #include "Engine/Data/Store.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
+#include "Engine/UI/Image.h"
+#include "Engine/UI/TextAnchor.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 #include "Framework/CoinModule.h"
@@ -78,8 +80,21 @@ inline std::vector<std::string> TextsOutOfTheirBoxes(Engine::GameObject& root, i
         if (block.x > box.x + 0.5f || block.y > box.y + 0.5f)
             out.push_back(name + ": " + std::to_string(block.x) + " x " + std::to_string(block.y) + " in " + std::to_string(box.x) + " x " +
                           std::to_string(box.y));
-        if (screenWidth <= 0) continue;
+        // The lines as drawn (the block placed in the box by the alignment) stay within the picture
+        // they are written on, when the label sits on one (a banner, a button, a badge).
         const Engine::Rect onScreen = rect->screenRect();
+        const auto* backing = text->transform().parent() ? text->transform().parent()->gameObject().GetComponent<Engine::RectTransform>() : nullptr;
+        if (backing && backing->gameObject().GetComponent<Engine::Image>() && box.x > 0) {
+            const float pixels = onScreen.width / box.x;
+            const Engine::Vector2 drawn = block * pixels;
+            const Engine::Vector2 f = Engine::AnchorFraction(text->alignment());
+            const float left = onScreen.x + (onScreen.width - drawn.x) * f.x;
+            const float top = onScreen.y + onScreen.height - (onScreen.height - drawn.y) * f.y;
+            const Engine::Rect under = backing->screenRect();
+            if (left < under.x - 1 || top - drawn.y < under.y - 1 || left + drawn.x > under.x + under.width + 1 || top > under.y + under.height + 1)
+                out.push_back(name + ": its lines run over the picture they are written on, " + PathOf(backing->gameObject()));
+        }
+        if (screenWidth <= 0) continue;
         if (onScreen.x < -1 || onScreen.y < -1 || onScreen.x + onScreen.width > screenWidth + 1 || onScreen.y + onScreen.height > screenHeight + 1)
             out.push_back(name + ": its box (" + std::to_string(onScreen.x) + ", " + std::to_string(onScreen.y) + ", " +
                           std::to_string(onScreen.width) + " x " + std::to_string(onScreen.height) + ") leaves the " +

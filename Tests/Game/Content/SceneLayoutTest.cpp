@@ -1,6 +1,6 @@
 // Every screen of the main scene at the window sizes the game meets (468 x 1012, 540 x 1170 and
 // 720 x 1400), the services' dialogs and the test advertisements in every language: no text shown
-// runs out of its box.
+// runs out of its box, nor its lines over the banner or button it is written on.
 #include <gtest/gtest.h>
 
 #include <string>
