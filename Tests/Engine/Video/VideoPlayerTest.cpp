@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 
 #include "Engine/Core/Log.h"
@@ -133,5 +135,44 @@ TEST(VideoPlayer, ARefusedVideoIsReportedWithItsAddressAndTheReason) {
         player->Prepare();
         EXPECT_TRUE(StepUntilSettled(runtime, *player)) << player->error();
         EXPECT_TRUE(player->error().empty());
+    }
+}
+
+namespace {
+size_t ThreadCount() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+}
+}  // namespace
+
+// The decoding thread stops and is joined whenever its video goes: the game quitting while the
+// video is being checked, while pictures wait decoded ahead in the full queue, or while it plays,
+// and a new address given mid-check. No thread is left behind.
+TEST(VideoPlayer, TheDecodingThreadIsJoinedWhenTheVideoGoesAtAnyMoment) {
+    const size_t before = ThreadCount();
+    for (const int moment : {0, 1, 2, 3}) {
+        SCOPED_TRACE(moment);
+        {
+            Runtime runtime;
+            VideoPlayer* player = MakePlayer(PromoVideo().string());
+            player->Prepare();
+            EXPECT_EQ(ThreadCount(), before + 1);
+            if (moment == 3) {
+                player->url(PromoVideo().string() + "#again");  // drops the stream being checked
+                EXPECT_EQ(ThreadCount(), before);
+                player->url(PromoVideo().string());
+                player->Prepare();
+            }
+            if (moment >= 1) {
+                ASSERT_TRUE(StepUntilSettled(runtime, *player)) << player->error();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the queue fills up
+            }
+            if (moment == 2) {
+                player->Play();
+                for (int i = 0; i < 30; ++i) runtime.Step(1.0 / 60);
+                EXPECT_TRUE(player->isPlaying());
+            }
+            runtime.Quit();
+        }
+        EXPECT_EQ(ThreadCount(), before);
     }
 }
