@@ -4,12 +4,12 @@
 # corpus (build/fuzz/corpus/<reader>, started from the reader's seeds and kept between runs).
 # Inputs that show a fault are kept in build/fuzz/findings/<reader>/. Prints each reader's count
 # of inputs tried and exits non-zero when any reader found something.
-#   Tools/fuzz/run.sh [SECONDS] [READER...]     readers: json scene asset gltf png svg store
+#   Tools/fuzz/run.sh [SECONDS] [READER...]     readers: json arguments scene asset gltf png svg store
 set -euo pipefail
 seconds=${1:-60}
 shift || true
 readers=("$@")
-[ ${#readers[@]} -eq 0 ] && readers=(json scene asset gltf png svg store)
+[ ${#readers[@]} -eq 0 ] && readers=(json arguments scene asset gltf png svg store)
 # The tests' own mutation loop needs none of this; only these programs need clang's libFuzzer.
 for p in clang libclang-rt-14-dev; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
