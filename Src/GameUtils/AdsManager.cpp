@@ -214,7 +214,9 @@ bool AdsManager::IsInterstitial(bool force) const {
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, bool force) {
-    if (IsInterstitial(force)) {
+    // While one is owed its close (a delayed one not yet asked for, or one the SDK has not shown
+    // yet), another request is refused: storing it would drop the owed continuation.
+    if (!_interstitialOwed && IsInterstitial(force)) {
         Show(iInterstitial, delai >= 0);
         PauseMusic();
         aInterstitial = std::move(action);
@@ -272,6 +274,12 @@ void AdsManager::OnInterstitialDisplayFailed() {
 bool AdsManager::IsRewardBasedVideo() const { return _isEnableRewarded && Sdk().IsRewardedAdReady(GetRewardedKey()); }
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
+    // A request while another is owed its close is answered false at once and leaves the owed
+    // continuation in place, so that each caller is answered exactly once.
+    if (_rewardedOwed) {
+        if (action) action(false);
+        return false;
+    }
     aRewarded = std::move(action);
     if (IsRewardBasedVideo()) {
         PauseMusic();

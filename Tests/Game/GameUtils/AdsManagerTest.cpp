@@ -159,6 +159,29 @@ TEST_F(AdsManagerTest, ADisplayFailureAnswersTheCallerOnceRestoresEverythingAndL
     Engine::Time::timeScale(1);
 }
 
+TEST_F(AdsManagerTest, ASecondRequestWhileOneIsOwedIsRefusedAndEachCallerIsAnsweredOnce) {
+    Start();
+    Ready();
+    ads().ShowInterstitial([] {});
+    Seconds(20);
+    std::vector<std::string> calls;
+    ASSERT_TRUE(ads().ShowRewarded([&](bool ok) { calls.push_back(std::string("first ") + (ok ? "paid" : "unpaid")); }));
+    EXPECT_FALSE(ads().ShowRewarded([&](bool ok) { calls.push_back(std::string("second ") + (ok ? "paid" : "unpaid")); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"second unpaid"});
+    Seconds(5.1);
+    CloseAdvertisement();
+    EXPECT_EQ(calls, (std::vector<std::string>{"second unpaid", "first paid"}));
+
+    Seconds(0.6);
+    calls.clear();
+    ASSERT_TRUE(ads().ShowInterstitial([&] { calls.push_back("first"); }, 1.5f, true));
+    EXPECT_FALSE(ads().ShowInterstitial([&] { calls.push_back("second"); }, -1.0f, true)) << "the delayed one is owed";
+    EXPECT_EQ(calls, std::vector<std::string>{"second"});
+    Seconds(1.6);
+    CloseAdvertisement();
+    EXPECT_EQ(calls, (std::vector<std::string>{"second", "first"}));
+}
+
 TEST_F(AdsManagerTest, EachDisplayAndClickIsCountedAndEachRevenueRecordedInTheSession) {
     Start(R"(, "BannerDisplayOnInit": true)");
     Ready();
