@@ -814,11 +814,15 @@ def menu_game():
                  active=False, icon_size=150, icon_pos=(-200, 8), text_pos=(60, 8),
                  extra=[comp("IRewardAnim")] if has_type("IRewardAnim") else None)
     # The units in the cauldron, on a small badge kept beside its rim (placed each frame from its anchor).
-    badge = ui("Badge", (0, 0), (0, 0), (150, 150), oid="potcount", active=False, comps=[image("Sprites/UI/Circle", "#3b2a20d8")],
-               children=[label("Count", "0", size=(150, 150), font=88, color=CREAM, outline_width=5, cid="potcounttext")])
+    badge = ui("Badge", (0, 0), (0, 0), (240, 150), oid="potcount", active=False,
+               comps=[image("Sprites/UI/Button", "#3b2a20d8", type="Sliced")],
+               children=[ui("Last", (0, 0.5), (72, 0), (110, 110), comps=[image("Sprites/Ingredients/Herb", cid="potcountlast",
+                                                                                preserveAspect=True)]),
+                         label("Count", "0", (1, 0.5), (-62, 4), (110, 140), font=88, color=CREAM, outline_width=5, cid="potcounttext")])
     pot_count = ui("CauldronCount", stretch=(0, 0, 1, 1), size=(0, 0), children=[badge],
                    comps=[comp("CauldronCount", cauldron=ref("cauldronc"), anchor=ref("potcountanchor"), badge=ref("potcount"),
-                               tCount=ref("potcounttext"))] if has_type("CauldronCount") else [])
+                               tCount=ref("potcounttext"), **({"iLast": ref("potcountlast")} if "iLast" in fields_of("CauldronCount") else {}))]
+                   if has_type("CauldronCount") else [])
     children = [
         reticle,
         pot_count,

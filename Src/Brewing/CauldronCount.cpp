@@ -3,10 +3,12 @@
 #include <string>
 
 #include "Brewing/Cauldron.h"
+#include "Brewing/Item.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Render/Camera.h"
 #include "Engine/Tween/Tween.h"
 #include "Engine/UI/Canvas.h"
+#include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
 
@@ -14,7 +16,8 @@ namespace Kappora {
 
 ENGINE_REGISTER(CauldronCount)
 void CauldronCount::Reflect(Engine::TypeBuilder<CauldronCount>& t) {
-    t.Field("cauldron", &CauldronCount::cauldron).Field("anchor", &CauldronCount::anchor).Field("badge", &CauldronCount::badge).Field("tCount", &CauldronCount::tCount);
+    t.Field("cauldron", &CauldronCount::cauldron).Field("anchor", &CauldronCount::anchor).Field("badge", &CauldronCount::badge).Field("tCount", &CauldronCount::tCount)
+        .Field("iLast", &CauldronCount::iLast);
 }
 
 void CauldronCount::OnLateUpdate() {
@@ -29,6 +32,9 @@ void CauldronCount::OnLateUpdate() {
     const bool show = count > 0 && inSight;
     const bool grew = count > _shown;
     if (count != _shown && tCount) tCount->text(std::to_string(count));
+    if (count > _shown && iLast && !cauldron->ingredients().empty()) {
+        if (const Engine::Ref<Item>& last = cauldron->ingredients().back(); last && last->data.sIcon) iLast->sprite(last->data.sIcon);
+    }
     _shown = count;
     if (badge->activeSelf() != show) badge->SetActive(show);
     if (!show) return;

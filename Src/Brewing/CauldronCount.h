@@ -2,16 +2,18 @@
 #include "Framework/KPBehaviour.h"
 
 namespace Engine {
+class Image;
 class Text;
-}
+}  // namespace Engine
 
 namespace Kappora {
 
 class Cauldron;
 
-// The small badge by the cauldron that counts the units thrown in since the last mix, kept on
-// screen beside the cauldron's rim wherever the view turns; hidden while nothing is in, while a
-// mix runs and while the rim is out of sight. It pops when the count grows.
+// The small badge by the cauldron that counts the units thrown in since the last mix, with the
+// picture of the last one, kept on screen beside the cauldron's rim wherever the view turns;
+// hidden while nothing is in, while a mix runs and while the rim is out of sight. It pops when the
+// count grows.
 class CauldronCount : public KPBehaviour {
     ENGINE_OBJECT(CauldronCount, KPBehaviour)
 
@@ -21,6 +23,7 @@ class CauldronCount : public KPBehaviour {
     Engine::Ref<Engine::Transform> anchor;    // the point by the cauldron the badge sits at
     Engine::Ref<Engine::GameObject> badge;    // shown and hidden; placed on screen
     Engine::Ref<Engine::Text> tCount;
+    Engine::Ref<Engine::Image> iLast;  // the last unit's picture
 
 protected:
     void OnLateUpdate() override;

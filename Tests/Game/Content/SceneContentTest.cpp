@@ -325,7 +325,8 @@ TEST_F(MainScene, IngredientsOutOfStockAreDimmedOnTheShelves) {
 }
 
 // Units thrown in from the start pose: the badge beside the cauldron's rim counts each one that
-// reaches the liquid, stays clear of the MIX button, and goes when the mix starts.
+// reaches the liquid with the last one's picture, stays clear of the MIX button, and goes when the
+// mix starts.
 TEST_F(MainScene, TheBadgeByTheCauldronCountsTheUnitsThrownIn) {
     ASSERT_NO_FATAL_FAILURE(Load());
     Frames(2);
@@ -341,6 +342,8 @@ TEST_F(MainScene, TheBadgeByTheCauldronCountsTheUnitsThrownIn) {
         Frames(60);
         ASSERT_TRUE(count->badge->activeSelf()) << i;
         EXPECT_EQ(count->tCount->text(), std::to_string(i + 1));
+        ASSERT_TRUE(count->iLast);
+        EXPECT_EQ(count->iLast->sprite(), items[i]->data.sIcon) << "the last one's picture";
     }
     const Rect badge = count->badge->GetComponent<RectTransform>()->screenRect();
     const Vector3 anchor = Camera::main()->WorldToScreenPoint(count->anchor->position());
