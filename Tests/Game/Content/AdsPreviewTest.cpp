@@ -68,7 +68,8 @@ const Color Backdrop{0.09f, 0.1f, 0.22f, 1};
 const Color Badge{1.0f, 0.82f, 0.2f, 1};
 
 // A full-screen test advertisement covers the game: its dark backdrop fills most of the screen,
-// the yellow "TEST AD" badge sits at the top, and the close button comes after the minimum time.
+// the yellow "TEST AD" badge sits at the top, a countdown low down, and the close button comes
+// after the minimum time.
 TEST_F(AdsPreview, Interstitial) {
     ads().ShowInterstitial([] {});  // the first request only unlocks later ones
     ASSERT_TRUE(ads().ShowInterstitial([] {}, -1.0f, true));
@@ -76,9 +77,13 @@ TEST_F(AdsPreview, Interstitial) {
     EXPECT_GT(Share(early, Backdrop), 0.4f) << "the game shows through";
     EXPECT_TRUE(Near(At(early, {W * 0.5f - 120, H - 260.0f * H / 2688}), Badge, 0.12f)) << "no TEST AD badge";
     EXPECT_EQ(network().closeButton(), nullptr);
+    // The countdown, in the badge's yellow, low on the screen until the close button comes.
+    const Rect countdown{W * 0.5f - 40, 520.0f * H / 2688 - 30, 80, 60};
+    EXPECT_GT(Share(early, Badge, countdown), 0.015f) << "no countdown";
     Wait(3);
     const auto late = Shoot("ads_interstitial");
     ASSERT_NE(network().closeButton(), nullptr);
+    EXPECT_LT(Share(late, Badge, countdown), 0.002f) << "the countdown stays once the advertisement can be closed";
     const Color close = At(late, CentreOf(*network().closeButton()) + Vector2{0, -30.0f * H / 2688});
     EXPECT_FALSE(Near(close, Backdrop)) << "the close button is not drawn";
 }
