@@ -131,8 +131,13 @@ std::unique_ptr<StoreDatabase> StoreDatabase::Open(const std::filesystem::path& 
     std::map<std::string, StoreValue, std::less<>> salvaged;  // what a damaged file still held
     std::string damage;
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // A log that is gone is told of; one that is there but not this store's is refused (and told of).
+        const bool lost = attempt == 0 && StoreLog::LogLost(file);
         std::string foreign;
         if (!StoreLog::LogBelongs(file, &foreign) && !RefuseLog(file, foreign, error)) return nullptr;
+        if (lost)
+            Log::Error("the log " + StoreLog::LogFile(file).string() + " of the store is missing: what was saved in it since the " +
+                       "last checkpoint is lost; the store goes on from what its database holds");
         std::unique_ptr<StoreDatabase> db(new StoreDatabase());
         db->_file = file;
         const int rc = sqlite3_open_v2(file.c_str(), &db->_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -118,4 +118,12 @@ bool LogBelongs(const std::filesystem::path& database, std::string* reason) {
     return false;
 }
 
+bool LogLost(const std::filesystem::path& database) {
+    if (ReadHeader(LogFile(database))) return false;
+    const auto record = ReadRecord(database);
+    if (!record || (record->salt1 == 0 && record->salt2 == 0) || record->base == record->next) return false;
+    std::error_code ec;
+    return std::filesystem::exists(database, ec) && FileUserVersion(database) == record->base;
+}
+
 }  // namespace Engine::StoreLog

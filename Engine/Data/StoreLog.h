@@ -42,4 +42,8 @@ bool WriteRecord(const std::filesystem::path& database, const Record& record, st
 // log being begun. Otherwise false with the reason.
 bool LogBelongs(const std::filesystem::path& database, std::string* reason);
 
+// Whether changes lived in a log that is gone: the record names a log that was begun (its salt
+// is known) and whose first transaction never reached the database file, and there is no log.
+bool LogLost(const std::filesystem::path& database);
+
 }  // namespace Engine::StoreLog

@@ -273,6 +273,35 @@ TEST(StoreRepair, ALogWrittenForAnotherDatabaseIsRefused) {
     EXPECT_TRUE(log.Contains("its salt does not match"));
 }
 
+// Changes that lived only in a log that then went missing are reported, not lost without a word;
+// the store goes on from its database. A store closed normally leaves no log and says nothing.
+TEST(StoreRepair, ALogThatWentMissingWithChangesInItIsReported) {
+    TempDirectory dir;
+    {
+        auto store = OpenOrFail(dir.path());
+        store->SetInt("LEVEL", 1);
+        ASSERT_TRUE(store->Save());
+    }
+    const auto killed = dir.path() / "killed";
+    CopyAsKilled(dir.path(), killed, [](Store& s) { s.SetInt("LEVEL", 4); });
+    {
+        TempDirectory whole;
+        CopyFiles(killed, whole.path());
+        LogCapture log;
+        EXPECT_EQ(OpenOrFail(whole.path())->GetInt("LEVEL"), 4);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+    std::filesystem::remove(killed / "prefs.sqlite-wal");
+    LogCapture log;
+    EXPECT_EQ(OpenOrFail(killed)->GetInt("LEVEL"), 1);
+    ASSERT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("prefs.sqlite-wal of the store is missing: what was saved in it since the last checkpoint is lost"));
+    log.Clear();
+    EXPECT_EQ(OpenOrFail(killed)->GetInt("LEVEL"), 1);  // told once: the next start has nothing to say
+    EXPECT_EQ(OpenOrFail(dir.path())->GetInt("LEVEL"), 4);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+}
+
 // On a disk that fills up, commits fail, the player is told once on screen, writes stay pending
 // and are saved as soon as there is room again.
 TEST(StoreRepair, AFullDiskIsToldOnceAndSavingResumesWhenThereIsRoom) {
