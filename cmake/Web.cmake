@@ -25,8 +25,11 @@ endforeach()
 # The engine throws and catches (load errors): emscripten turns exceptions off unless asked, at
 # compiling and at linking.
 add_compile_options(-fexceptions)
-# JavaScript inside EM_ASM names the C++ arguments $0, $1...: not a mistake there.
-add_compile_options(-Wno-dollar-in-identifier-extension)
+# JavaScript inside EM_ASM names the C++ arguments $0, $1...: not a mistake there (after the
+# project's -Wpedantic, which would turn it back on).
+target_compile_options(potionshop_options INTERFACE -Wno-dollar-in-identifier-extension)
+# The coroutines come from <experimental/coroutine> on purpose (Engine/Core/Portability.h).
+target_compile_options(potionshop_options INTERFACE -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Links the game as the page: index.html (the page), index.js, index.wasm and index.data (the packaged

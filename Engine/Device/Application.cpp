@@ -19,6 +19,7 @@ std::string& Opener() {
     static std::string program = "xdg-open";
     return program;
 }
+#ifndef __EMSCRIPTEN__
 // Browser launchers started so far that have not been waited for yet.
 std::vector<pid_t>& Launched() {
     static std::vector<pid_t> pids;
@@ -27,6 +28,7 @@ std::vector<pid_t>& Launched() {
 void ReapFinished() {
     std::erase_if(Launched(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
 }
+#endif
 bool StartsWith(const std::string& text, const char* prefix) {
     const std::string p = prefix;
     // The scheme is case-insensitive; prefix is lowercase.

@@ -9,7 +9,7 @@ namespace Engine {
 
 std::string Browser::Query() {
     char* text = reinterpret_cast<char*>(EM_ASM_INT({
-        const query = (typeof location !== 'undefined' ? location.search : '');
+        const query = (typeof location !== "undefined" ? location.search : "");
         const size = lengthBytesUTF8(query) + 1;
         const out = _malloc(size);
         stringToUTF8(query, out, size);
