@@ -19,10 +19,19 @@ namespace {
 constexpr int StaticCollider = 1;
 constexpr int BodyOwner = 2;
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms up front (3.6 MB);
+// the game has a handful of bodies at once, and a full pool falls back to the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Bullet {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SmallPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

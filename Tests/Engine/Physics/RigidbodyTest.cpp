@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Engine/Physics/BoxCollider.h"
 #include "Engine/Physics/Physics.h"
@@ -113,6 +114,24 @@ TEST_F(RigidbodyTest, ABodyFallsOntoAStaticCollider) {
     ball->AddComponent<Rigidbody>();
     for (int i = 0; i < 150; ++i) runtime.Step(Step);
     EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f);
+}
+
+// More resting contacts than the physics world's preallocated pools hold: the rest come from the
+// heap and every body still lands.
+TEST_F(RigidbodyTest, MoreContactsThanThePoolsHoldAllResolve) {
+    GameObject* floor = GameObject::Create("Floor");
+    floor->AddComponent<BoxCollider>()->size({40, 1, 40});
+    std::vector<GameObject*> balls;
+    for (int x = 0; x < 18; ++x)
+        for (int z = 0; z < 18; ++z) {
+            GameObject* ball = GameObject::Create("Ball");
+            ball->transform().localPosition({x * 2.0f - 17, 1.5f, z * 2.0f - 17});
+            ball->AddComponent<SphereCollider>();
+            ball->AddComponent<Rigidbody>();
+            balls.push_back(ball);
+        }
+    for (int i = 0; i < 60; ++i) runtime.Step(Step);
+    for (GameObject* ball : balls) ASSERT_NEAR(ball->transform().position().y, 1.0f, 0.05f) << ball->transform().position().x;
 }
 
 }  // namespace
