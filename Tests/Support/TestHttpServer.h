@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "StepUntil.h"
+
 namespace Testing {
 
 class TestHttpServer {
@@ -73,7 +75,7 @@ public:
         return _received;
     }
     // Waits (bounded) until count requests have been answered.
-    bool WaitForReceived(size_t count, std::chrono::milliseconds atMost = std::chrono::milliseconds(5'000)) const {
+    bool WaitForReceived(size_t count, std::chrono::milliseconds atMost = kPatience) const {
         const auto deadline = std::chrono::steady_clock::now() + atMost;
         while (std::chrono::steady_clock::now() < deadline) {
             if (received().size() >= count) return true;

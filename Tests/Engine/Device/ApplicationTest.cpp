@@ -6,6 +6,7 @@
 
 #include "Engine/Device/Application.h"
 #include "Tests/Engine/Data/TempDirectory.h"
+#include "Tests/Support/StepUntil.h"
 
 using namespace Engine;
 using Engine::Testing::ReadFile;
@@ -52,7 +53,7 @@ TEST(Application, OpenURLStartsTheOpenerWithTheLinkAsItsOnlyArgument) {
 
     const std::string link = "https://a.org/?q=$(touch%20x);echo&r='1'";
     ASSERT_TRUE(Application::OpenURL(link));
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::Testing::WaitUntil([&] { return std::filesystem::exists(record); });
     EXPECT_EQ(ReadFile(record), "1|" + link);
 
     Application::urlOpener(dir.path() / "missing-program");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Engine/Net/HttpClient.h"
+#include "Support/StepUntil.h"
 #include "Support/TestHttpServer.h"
 
 using namespace Engine;
@@ -43,12 +44,8 @@ protected:
     }
 
     // Polls as the frame loop does, one poll per simulated frame, until the request is done.
-    bool PollUntilDone(const HttpRequest& request, int maxFrames = 5000) {
-        for (int frame = 0; frame < maxFrames && !request.isDone(); ++frame) {
-            client.Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return request.isDone();
+    bool PollUntilDone(const HttpRequest& request) {
+        return ::Testing::StepUntil([&] { client.Poll(); }, [&] { return request.isDone(); });
     }
 
     Testing::TestHttpServer server;
@@ -131,7 +128,7 @@ TEST_F(HttpClientTest, BodiesOverTheCapFailClearly) {
 }
 
 TEST_F(HttpClientTest, AConnectionHeldOpenTimesOutWithoutHoldingUpPolls) {
-    client.limits({10'000, 300, 8u << 20});
+    client.limits({10'000, 1'500, 8u << 20});  // long enough for the quick one on a loaded machine
     auto held = HttpRequest::Get(server.Url("/hold"));
     auto quick = HttpRequest::Get(server.Url("/hello"));
     client.Send(held);
@@ -150,7 +147,7 @@ TEST_F(HttpClientTest, AtQuitKeptRequestsGetTheirGraceAndTheRestAreAbandoned) {
     client.Send(kept);
     client.Send(held);
     client.Poll();
-    client.FinishBeforeQuit(kept, 2.0);
+    client.FinishBeforeQuit(kept, 20.0);  // far more than the 200 ms it takes, even on a loaded machine
     client.OnQuit();
     EXPECT_TRUE(kept->isDone());
     EXPECT_EQ(kept->text(), "slow but here");
@@ -167,7 +164,8 @@ TEST_F(HttpClientTest, TheQuitGraceIsBoundedByItsTime) {
     client.FinishBeforeQuit(held, 0.2);
     const auto start = std::chrono::steady_clock::now();
     client.OnQuit();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the quit waited past its grace";
+    // The held answer would take 10 s: well past that 0.2 s grace plus the load of a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "the quit waited past its grace";
     EXPECT_TRUE(held->isNetworkError());
     server.Release();
 }

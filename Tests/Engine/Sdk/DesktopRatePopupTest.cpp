@@ -17,6 +17,7 @@
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
 #include "Engine/UI/Text.h"
+#include "Tests/Support/StepUntil.h"
 
 namespace Engine {
 namespace {
@@ -44,12 +45,11 @@ protected:
     // The links opened, waiting a little for the opener to write the expected number of lines.
     std::string Links(size_t expected) {
         std::string text;
-        for (int i = 0; i < 200; ++i) {
+        ::Testing::WaitUntil([&] {
             std::ifstream in(_dir / "links");
             text.assign(std::istreambuf_iterator<char>(in), {});
-            if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= expected) break;
-            ::usleep(10000);
-        }
+            return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= expected;
+        });
         return text;
     }
 

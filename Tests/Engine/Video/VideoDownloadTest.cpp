@@ -9,6 +9,7 @@
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Video/VideoDownload.h"
 #include "Engine/Video/VideoPlayer.h"
+#include "Support/StepUntil.h"
 #include "Support/TestHttpServer.h"
 #include "VideoFixture.h"
 
@@ -37,10 +38,7 @@ private:
 };
 
 bool Settle(Runtime& runtime, VideoPlayer& player) {
-    for (int i = 0; i < 3000 && !player.isPrepared() && player.error().empty(); ++i) {
-        runtime.Step(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ::Testing::StepUntil([&] { runtime.Step(1.0 / 60); }, [&] { return player.isPrepared() || !player.error().empty(); });
     return player.isPrepared();
 }
 

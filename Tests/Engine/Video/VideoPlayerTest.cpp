@@ -11,6 +11,7 @@
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Time/Clock.h"
 #include "Engine/Video/VideoPlayer.h"
+#include "Support/StepUntil.h"
 #include "VideoFixture.h"
 
 using namespace Engine;
@@ -20,10 +21,7 @@ namespace {
 
 // Steps frames until the player is prepared or refused (the check runs on its own thread).
 bool StepUntilSettled(Runtime& runtime, VideoPlayer& player, double dt = 1.0 / 60) {
-    for (int i = 0; i < 2000 && !player.isPrepared() && player.error().empty(); ++i) {
-        runtime.Step(dt);
-        if (!player.isPrepared() && player.error().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ::Testing::StepUntil([&] { runtime.Step(dt); }, [&] { return player.isPrepared() || !player.error().empty(); });
     return player.isPrepared();
 }
 

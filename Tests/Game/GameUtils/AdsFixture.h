@@ -15,6 +15,7 @@
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Sdk/TestAdNetwork.h"
 #include "Tests/Support/QuickAdNetwork.h"
+#include "Tests/Support/StepUntil.h"
 #include "Engine/Time/Clock.h"
 #include "Engine/UI/Button.h"
 #include "Engine/UI/Image.h"
@@ -134,12 +135,11 @@ public:
     // The links opened so far, waiting a little for the browser processes to write them.
     std::string Links(size_t expected) const {
         std::string text;
-        for (int i = 0; i < 300; ++i) {
+        ::Testing::WaitUntil([&] {
             std::ifstream in(_dir / "links");
             text.assign(std::istreambuf_iterator<char>(in), {});
-            if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= expected) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= expected;
+        });
         return text;
     }
 

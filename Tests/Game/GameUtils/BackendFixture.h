@@ -17,6 +17,7 @@
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/RequestManager.h"
+#include "Support/StepUntil.h"
 #include "Support/TestHttpServer.h"
 
 namespace Kappora::Testing {
@@ -60,14 +61,9 @@ protected:
     void Frames(int count, double dt = 1.0 / 60) {
         for (int i = 0; i < count; ++i) runtime.Step(dt);
     }
-    // Steps frames until the backend has answered count requests (bounded).
-    bool FramesUntilReceived(size_t count, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (backend.received().size() >= count) return true;
-            runtime.Step(1.0 / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+    // Steps frames until the backend has answered count requests (bounded in real time).
+    bool FramesUntilReceived(size_t count) {
+        return ::Testing::StepUntil([&] { runtime.Step(1.0 / 60); }, [&] { return backend.received().size() >= count; });
     }
 
     GameUtils::KPManager& services() { return *GameUtils::KPManager::instance; }

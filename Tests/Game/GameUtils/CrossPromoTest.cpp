@@ -31,6 +31,7 @@
 #include "GameUtils/RequestManager.h"
 #include "GameUtils/UtilsAds.h"
 #include "Menus/MenuGame.h"
+#include "Support/StepUntil.h"
 #include "Support/TestHttpServer.h"
 
 namespace Kappora::GameUtils {
@@ -124,18 +125,16 @@ constexpr const char* kServices = R"({"objects": [
          {"name": "Name", "components": [{"type": "RectTransform"}, {"type": "Text", "id": "name"}]}]}]}]}]}]})";
 
 // Steps frames with game time frozen (requests and decoding go on, delayed calls wait) until done()
-// or two seconds of real time.
+// or `bound` of real time. A check that something does not happen passes a short bound.
 template <class F>
-bool Settle(Engine::Runtime& runtime, F done) {
+bool Settle(Engine::Runtime& runtime, F done, std::chrono::milliseconds bound = Testing::kPatience) {
     const float scale = runtime.clock().timeScale();
     runtime.clock().timeScale(0);
-    for (int i = 0; i < 2000 && !done(); ++i) {
-        runtime.Step(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool settled = Testing::StepUntil([&] { runtime.Step(1.0 / 60); }, done, bound);
     runtime.clock().timeScale(scale);
-    return done();
+    return settled;
 }
+constexpr std::chrono::milliseconds kQuiet{2'000};  // how long a request that must not come is waited for
 
 class AdsTest : public ::testing::Test {
 protected:
@@ -235,8 +234,8 @@ TEST_F(AdsTest, AFailedRequestIsRetriedEveryFiveSecondsOfGameTime) {
         const size_t before = backend.Events("request").size();
         LoadInto(own, "K");
         auto count = [&] { return backend.Events("request").size() - before; };
-        auto answered = [&](size_t n) {
-            return Settle(own, [&] { return count() == n && KPManager::instance->requestManager()->trackedCount() == 0; });
+        auto answered = [&](size_t n, std::chrono::milliseconds bound = Testing::kPatience) {
+            return Settle(own, [&] { return count() == n && KPManager::instance->requestManager()->trackedCount() == 0; }, bound);
         };
         auto step = [&](double seconds) {
             for (double t = 0; t + 1e-9 < seconds; t += dt) own.Step(dt);
@@ -257,11 +256,11 @@ TEST_F(AdsTest, AFailedRequestIsRetriedEveryFiveSecondsOfGameTime) {
         own.clock().timeScale(0);
         step(3);
         own.clock().timeScale(1);
-        EXPECT_FALSE(answered(2)) << "not before 5 s of game time";
+        EXPECT_FALSE(answered(2, kQuiet)) << "not before 5 s of game time";
         ASSERT_TRUE(stepUntilAsked(0.4));
         ASSERT_TRUE(answered(2));
         step(4.8);
-        EXPECT_FALSE(answered(3));
+        EXPECT_FALSE(answered(3, kQuiet));
         ASSERT_TRUE(stepUntilAsked(0.4));
         ASSERT_TRUE(answered(3));
         EXPECT_TRUE(Settle(own, [&] { return BaseManager::CROSSPROMO->videoPlayer->isPrepared(); })) << "recovered";
@@ -368,7 +367,7 @@ TEST_F(AdsTest, OnlyAWebLinkIsOpenedOnAClick) {
         own.Step(1.0 / 60);
         ASSERT_TRUE(box().isShown());
         box().button->Click();
-        Settle(own, [&] { return backend.Events("click").size() > clicks && (!c.opens || std::filesystem::exists(record)); });
+        Settle(own, [&] { return backend.Events("click").size() > clicks && (!c.opens || ReadFile(record) == c.link + "\n"); });
         EXPECT_EQ(backend.Events("click").size(), clicks + 1);
         if (c.opens) {
             EXPECT_EQ(ReadFile(record), c.link + "\n");

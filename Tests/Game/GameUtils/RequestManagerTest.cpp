@@ -84,11 +84,7 @@ TEST_F(RequestManagerTest, FailuresReachTheCallbackAsNothingWithOneErrorLine) {
     requests().SendPost(url, R"({"y":2})");  // untracked: its failure goes unheard
     EXPECT_TRUE(log.Contains("[REQUEST][POST] " + url + R"( = {"x":1})"));
     ASSERT_TRUE(FramesUntilReceived(2));
-    for (int i = 0; i < 600 && !answer; ++i) {
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(answer);
+    ASSERT_TRUE(::Testing::StepUntil([&] { Frames(1); }, [&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer);
     EXPECT_EQ(log.Count(Engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(log.Contains("[REQUEST][HttpRequest][ERROR] " + url + " HTTP status 500"));
