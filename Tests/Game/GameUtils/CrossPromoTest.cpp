@@ -60,7 +60,7 @@ public:
                 res.status = 500;
                 return;
             }
-            res.set_content(answer.empty() ? Answer(Url("/media/promo.mp4")) : answer, "application/json");
+            res.set_content(_answer.empty() ? Answer(Url("/media/promo.mp4")) : _answer, "application/json");
         });
         _server.Get("/media/promo.mp4", [video](const httplib::Request&, httplib::Response& res) { res.set_content(video, "video/mp4"); });
         _server.Get("/media/cut.mp4", [video](const httplib::Request&, httplib::Response& res) {
@@ -77,6 +77,8 @@ public:
         _server.Get("/media/empty.mp4", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "video/mp4"); });
         _http.Start();
     }
+    // The handlers use the members below: the server stops before they go.
+    ~PromoBackend() { _http.Stop(); }
     std::string Url(const std::string& path) const { return _http.Url(path); }
     static std::string Answer(const std::string& video, const std::string& link = "https://store.example/goose-dash") {
         Engine::Json record = {{"game_key", "goose-dash"}, {"game_id", 7}, {"video_id", 31}, {"device_id", 4242},
@@ -94,8 +96,13 @@ public:
         return out;
     }
 
+    // What "ads/request" answers from now on (empty: the advertisement of promo.mp4).
+    void SetAnswer(std::string answer) {
+        std::lock_guard lock(_mutex);
+        _answer = std::move(answer);
+    }
+
     std::atomic<int> failures{0};
-    std::string answer;
 
 private:
     // The query as sent, in order ("a=1&b=2"), so that the test reads the keys the box added.
@@ -108,6 +115,7 @@ private:
     httplib::Server& _server = _http.server;
     mutable std::mutex _mutex;
     std::vector<std::string> _log;
+    std::string _answer;
 };
 
 constexpr const char* kServices = R"({"objects": [
@@ -271,12 +279,12 @@ TEST_F(AdsTest, AFailedRequestIsRetriedEveryFiveSecondsOfGameTime) {
 
 TEST_F(AdsTest, AnUnreadableAnswerIsRetriedFiveSecondsLater) {
     Engine::LogCapture log;
-    backend.answer = R"({"data": "none"})";
+    backend.SetAnswer(R"({"data": "none"})");
     Load();
     runtime.Step(1.0 / 60);
     ASSERT_TRUE(Settle(runtime, [&] { return log.Contains("[ADS] unreadable advertisement answer"); }));
     EXPECT_FALSE(box().ad());
-    backend.answer.clear();
+    backend.SetAnswer("");
     Steps(4.9);
     EXPECT_EQ(backend.Events("request").size(), 1u);
     Steps(0.2);
@@ -304,7 +312,7 @@ TEST_F(AdsTest, ABrokenTruncatedOrForeignVideoIsRefusedAndTheBoxAsksAgain) {
         Engine::LogCapture log;
         Engine::Runtime own;
         const std::string url = backend.Url(c.media);
-        backend.answer = PromoBackend::Answer(url);
+        backend.SetAnswer(PromoBackend::Answer(url));
         const size_t before = backend.Events("request").size(), displays = backend.Events("display").size();
         LoadInto(own, "K");
         auto steps = [&](double seconds) {
@@ -320,7 +328,7 @@ TEST_F(AdsTest, ABrokenTruncatedOrForeignVideoIsRefusedAndTheBoxAsksAgain) {
         EXPECT_FALSE(box().isShown());
         EXPECT_FALSE(player().isPrepared());
 
-        backend.answer = PromoBackend::Answer(backend.Url("/media/promo.mp4"));
+        backend.SetAnswer(PromoBackend::Answer(backend.Url("/media/promo.mp4")));
         steps(3.8);
         EXPECT_EQ(backend.Events("request").size() - before, 1u) << "not before 5 s";
         steps(0.4);
@@ -357,7 +365,7 @@ TEST_F(AdsTest, OnlyAWebLinkIsOpenedOnAClick) {
         SCOPED_TRACE(c.link);
         Engine::LogCapture log;
         Engine::Runtime own;
-        backend.answer = PromoBackend::Answer(backend.Url("/media/promo.mp4"), c.link);
+        backend.SetAnswer(PromoBackend::Answer(backend.Url("/media/promo.mp4"), c.link));
         const size_t clicks = backend.Events("click").size();
         std::filesystem::remove(record);
         LoadInto(own, "K");

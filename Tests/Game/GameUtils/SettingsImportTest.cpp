@@ -43,6 +43,7 @@ protected:
         GameUtils::RequestManager::BackendOverride(server.Url("/v"));
     }
     ~SettingsImportTest() override {
+        server.Stop();  // its handlers read the members declared after it
         GameUtils::RequestManager::BackendOverride("");
         std::filesystem::remove(_file);
     }
