@@ -61,8 +61,22 @@ cmake_lib() {  # name, source dir, cmake args...
   mark "$name"
 }
 
+# SDL2's configure runs some 160 compile-and-link checks one after another, minutes with emcc. The
+# answers Debian's emscripten gives are kept in sdl2-checks.cmake and preloaded; with another
+# emscripten the checks run, and their answers are written beside the build to be kept instead.
 sdl2() {
-  cmake_lib sdl2 SDL2-2.26.5 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  local checks=() version
+  version=$(emcc --version | head -n 1)
+  head -n 1 "$here/sdl2-checks.cmake" | grep -qF "$version" && checks=(-C "$here/sdl2-checks.cmake")
+  cmake_lib sdl2 SDL2-2.26.5 "${checks[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  if [ ${#checks[@]} -eq 0 ] && [ ! -f "$deps/sdl2-checks.cmake" ]; then
+    {
+      echo "# SDL2 2.26.5's configure checks as $version answers them (Tools/web/build-deps.sh)."
+      grep -E '^(HAVE_[A-Za-z0-9_]*|LIBC_IS_GLIBC|STDC_HEADERS):INTERNAL=' "$deps/build-sdl2/CMakeCache.txt" | sort |
+        sed -E 's/^([^:]*):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    } >"$deps/sdl2-checks.cmake"
+    echo "build-deps: SDL2's checks ran with another emscripten; $deps/sdl2-checks.cmake holds their answers"
+  fi
 }
 freetype() {
   cmake_lib freetype freetype-2.12.1 -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \

@@ -11,8 +11,8 @@ jobs=${JOBS:-$(nproc)}
 "$root/Tools/install-deps.sh" web
 
 # The libraries are built once into build/web-deps. The cache notes the scripts that built it
-# (their hash), so a change to either builds the libraries anew.
-key=$(cat "$here/build-deps.sh" "$here/toolchain-env.sh" | sha256sum | cut -c1-16)
+# (their hash), so a change to any of them builds the libraries anew.
+key=$(cat "$here/build-deps.sh" "$here/toolchain-env.sh" "$here/sdl2-checks.cmake" | sha256sum | cut -c1-16)
 deps=${POTIONSHOP_WEB_DEPS:-$root/build/web-deps}
 if [ -d "$deps/prefix" ] && [ "$(cat "$deps/key" 2>/dev/null)" != "$key" ]; then
   echo "build-web: the library scripts changed; building the libraries anew"
