@@ -91,6 +91,9 @@ TEST_F(AnalyticsTest, AGameOpenAtThePauseIsReportedAsStartedAndForgottenAfter) {
     runtime.Pause(false);
     services().OnGameFinished(true);  // the record went with the old session
     Frames(1);
+    // Each post has its own connection, so two posts can reach the backend in either order: the
+    // first one is in before the second is sent.
+    ASSERT_TRUE(FramesUntilReceived(1));
     runtime.Pause(true);
     ASSERT_TRUE(FramesUntilReceived(2));
     const auto sessions = Sessions();
