@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 
+#include <sys/socket.h>
+
 #include "Tools/devbackend/BackendStore.h"
 #include "Tools/devbackend/Dashboard.h"
 #include "Tools/devbackend/Records.h"
@@ -50,6 +52,14 @@ BackendServer::BackendServer(BackendStore& store, Options options)
     // A client keeps its connection for many posts instead of reconnecting every fifth one: the
     // listening queue is short, and reconnects under load were what made clients wait.
     _http.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
+    // httplib listens with a queue of 5: many clients connecting at once overflow it, and a
+    // handshake dropped there can leave a client on a connection that the server later accepts,
+    // waits on while the client's request is still being resent, and closes unanswered. Bind keeps
+    // the listening socket and gives it the system's longest queue.
+    _http.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        _listening = sock;
+    });
     if (_options.log)
         _http.set_logger([log = _options.log](const httplib::Request& request, const httplib::Response& response) {
             std::string line = request.method + " " + request.path + " " + std::to_string(response.status);
@@ -90,7 +100,9 @@ BackendServer::BackendServer(BackendStore& store, Options options)
 int BackendServer::Bind(int port) {
     const char* const host = "127.0.0.1";
     const int bound = port == 0 ? _http.bind_to_any_port(host) : (_http.bind_to_port(host, port) ? port : -1);
-    if (bound > 0) _baseUrl = std::string("http://") + host + ":" + std::to_string(bound);
+    if (bound <= 0) return bound;
+    if (_listening < 0 || ::listen(_listening, SOMAXCONN) != 0) return -1;
+    _baseUrl = std::string("http://") + host + ":" + std::to_string(bound);
     return bound;
 }
 

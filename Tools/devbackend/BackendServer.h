@@ -56,6 +56,7 @@ private:
     MediaFolder _media;
     httplib::Server _http;
     std::string _baseUrl;
+    socket_t _listening = -1;  // set when Bind creates it
 };
 
 }  // namespace DevBackend
