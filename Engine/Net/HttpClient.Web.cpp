@@ -7,25 +7,10 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 namespace Engine {
-namespace {
-
-bool IsHttpUrl(const std::string& url) {
-    const auto starts = [&](const char* scheme) {
-        const size_t n = std::char_traits<char>::length(scheme);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
-}  // namespace
 
 struct HttpClient::Transfer {
     std::shared_ptr<HttpRequest> request;

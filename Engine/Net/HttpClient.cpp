@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -16,17 +15,6 @@ CURLM* Multi(void* handle) { return static_cast<CURLM*>(handle); }
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool IsHttpUrl(const std::string& url) {
-    const auto starts = [&](const char* scheme) {
-        const size_t n = std::char_traits<char>::length(scheme);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    return starts("http://") || starts("https://");
 }
 
 }  // namespace

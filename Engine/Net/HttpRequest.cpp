@@ -1,5 +1,7 @@
 #include "Engine/Net/HttpRequest.h"
 
+#include <cctype>
+
 namespace Engine {
 
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url) { return Create("GET", std::move(url)); }
@@ -26,6 +28,17 @@ void HttpRequest::Finish(long status, std::string error, bool networkError) {
     _status = status;
     _error = std::move(error);
     _networkError = networkError;
+}
+
+bool IsHttpUrl(const std::string& url) {
+    const auto starts = [&](const char* scheme) {
+        const size_t n = std::char_traits<char>::length(scheme);
+        if (url.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
 }
 
 }  // namespace Engine

@@ -53,4 +53,7 @@ private:
     std::string _text;
 };
 
+// Whether the address is an http:// or https:// one (the scheme in any case): the only requests sent.
+bool IsHttpUrl(const std::string& url);
+
 }  // namespace Engine
