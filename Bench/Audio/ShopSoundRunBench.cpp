@@ -20,22 +20,15 @@
 
 #include "Automation/Autoplayer.h"
 #include "Automation/HeadlessGame.h"
+#include "Bench/Support/Measure.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
 #include "GameUtils/SoundManager.h"
 
 namespace {
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> values) {
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
+using Bench::Median;
+using Bench::ThreadCpuMs;
 
 struct Run {
     bool finished = false;

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Bench/Support/Measure.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
@@ -26,6 +27,8 @@
 #include "Framework/GameAudio.h"
 
 namespace {
+
+using Bench::ThreadCpuMs;
 
 using Kappora::GameAudio;
 using Sound = GameAudio::Sound_e;
@@ -41,12 +44,6 @@ const std::string& SoundSceneText() {
         return nlohmann::json{{"objects", kept}}.dump();
     }();
     return text;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 struct SoundScene {

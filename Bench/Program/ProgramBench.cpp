@@ -15,9 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "Bench/Support/Measure.h"
+
 extern char** environ;
 
 namespace {
+
+using Bench::Median;
 
 using Clock = std::chrono::steady_clock;
 
@@ -69,11 +73,6 @@ Run RunProgram(std::vector<std::string> arguments) {
     posix_spawn_file_actions_destroy(&actions);
     std::filesystem::remove_all(data);
     return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // Starting the program, loading the main scene and presenting the first frame, then quitting

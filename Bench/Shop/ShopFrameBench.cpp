@@ -12,6 +12,7 @@
 
 #include "Automation/Autoplayer.h"
 #include "Automation/HeadlessGame.h"
+#include "Bench/Support/Measure.h"
 #include "Engine/Render/GL.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
@@ -20,6 +21,10 @@
 
 namespace {
 
+using Bench::Median;
+using Bench::ProcessCpuSeconds;
+using Bench::ThreadCpuSeconds;
+
 using namespace Engine;
 using Clock = std::chrono::steady_clock;
 
@@ -27,26 +32,6 @@ constexpr int Width = 540, Height = 1170;
 constexpr double Dt = 1.0 / 60;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// CPU seconds of the whole process, the driver's rasteriser threads included: the work a frame
-// costs, which a loaded machine distorts far less than wall time.
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 // The main scene in a window of its own, as the program shows it.
 struct ShownGame {

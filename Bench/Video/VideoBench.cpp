@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Automation/HeadlessGame.h"
+#include "Bench/Support/Measure.h"
 #include "Brewing/MenuShop.h"
 #include "Engine/Device/SystemInfo.h"
 #include "Engine/Render/GL.h"
@@ -36,6 +37,9 @@
 
 namespace {
 
+using Bench::Median;
+using Bench::ThreadCpuSeconds;
+
 using namespace Engine;
 using Clock = std::chrono::steady_clock;
 using Kappora::GameUtils::BaseManager;
@@ -43,18 +47,6 @@ using Kappora::GameUtils::BaseManager;
 constexpr int Width = 540, Height = 1170;
 constexpr double Dt = 1.0 / 60;
 constexpr int Rounds = 6, FramesPerRun = 120, SettleFrames = 10;
-
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
-    return values[values.size() / 2];
-}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -126,7 +126,7 @@ public:
     TypeBuilder& Method(std::string name, void (C::*method)()) {
         _info.AddMethod({std::move(name), false, [method](Object& object, const Json&) {
                              (static_cast<T&>(object).*method)();
-                         }});
+                         }, {}});
         return *this;
     }
 
