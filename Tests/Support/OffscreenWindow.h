@@ -53,6 +53,24 @@ inline Color PixelAt(const std::vector<uint8_t>& rgba, int width, int height, Ve
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
 }
 
+// Whether two colours differ by less than tolerance in each of red, green and blue.
+inline bool Near(Color a, Color b, float tolerance) {
+    return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
+}
+
+// The share of the pixels inside a rect (pixels, bottom-left origin) of such a picture that pass test.
+template <class Test>
+float ShareOf(const std::vector<uint8_t>& rgba, int width, int height, Rect in, Test test) {
+    size_t n = 0, all = 0;
+    for (int y = std::max(0, static_cast<int>(in.y)); y < std::min(height, static_cast<int>(in.y + in.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(in.x)); x < std::min(width, static_cast<int>(in.x + in.width)); ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+            ++all;
+            if (test(Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1})) ++n;
+        }
+    return all ? static_cast<float>(n) / all : 0.0f;
+}
+
 }  // namespace Engine::Testing
 
 // Puts an offscreen window of the given size into `target` (a std::unique_ptr<Engine::Window>), or

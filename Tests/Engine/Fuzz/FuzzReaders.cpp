@@ -19,9 +19,12 @@
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Render/Material.h"
 #include "Engine/Scene/SceneFile.h"
+#include "Tests/Support/Base64.h"
 
 namespace Engine::Fuzz {
 namespace {
+
+using ::Testing::Base64;
 
 enum class Taste { Sweet = 0, Bitter = 3 };
 
@@ -54,19 +57,6 @@ struct Recipe {
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string Base64(const std::vector<uint8_t>& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = (bytes[i] << 16) | ((i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
-    }
-    return out;
 }
 
 // A PNG of width x height made by our own writer.

@@ -11,25 +11,14 @@
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Render/Material.h"
 #include "../Data/TempDirectory.h"
+#include "Tests/Support/Base64.h"
 
 namespace Engine {
 namespace {
 
 using Json = nlohmann::json;
 using Engine::Testing::TempDirectory;
-
-std::string Base64(const std::vector<uint8_t>& bytes) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t n = (bytes[i] << 16) | ((i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8) | (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        out += alphabet[(n >> 18) & 63];
-        out += alphabet[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? alphabet[(n >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? alphabet[n & 63] : '=';
-    }
-    return out;
-}
+using ::Testing::Base64;
 
 // A model under construction: one binary buffer that views are appended to.
 struct Model {

@@ -41,23 +41,14 @@ protected:
 
     Color At(const std::vector<uint8_t>& rgba, Vector2 screen) const { return Testing::PixelAt(rgba, W, H, {screen.x, screen.y, 0}); }
     static Vector2 CentreOf(const Component& c) { return c.gameObject().GetComponent<RectTransform>()->screenRect().center(); }
-    static bool Near(Color a, Color b, float tolerance = 0.08f) {
-        return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
-    }
+    static bool Near(Color a, Color b, float tolerance = 0.08f) { return Testing::Near(a, b, tolerance); }
     // The share of pixels close to a colour, on the whole screen or in a rect (pixels, bottom-left origin).
     static float Share(const std::vector<uint8_t>& rgba, Color c, Rect in = {0, 0, W, H}) {
         return Share(rgba, [c](Color p) { return Near(p, c); }, in);
     }
     template <class Test>
     static float Share(const std::vector<uint8_t>& rgba, Test test, Rect in = {0, 0, W, H}) {
-        size_t n = 0, all = 0;
-        for (int y = std::max(0, static_cast<int>(in.y)); y < std::min(H, static_cast<int>(in.y + in.height)); ++y)
-            for (int x = std::max(0, static_cast<int>(in.x)); x < std::min(W, static_cast<int>(in.x + in.width)); ++x) {
-                const uint8_t* p = &rgba[(static_cast<size_t>(H - 1 - y) * W + x) * 4];
-                ++all;
-                if (test(Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1})) ++n;
-            }
-        return all ? static_cast<float>(n) / all : 0.0f;
+        return Testing::ShareOf(rgba, W, H, in, test);
     }
     static Rect RectOf(const Component& c) { return c.gameObject().GetComponent<RectTransform>()->screenRect(); }
 

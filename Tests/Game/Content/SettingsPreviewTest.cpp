@@ -118,22 +118,12 @@ protected:
         return Testing::Shoot(runtime, *window, name + "_" + std::to_string(W) + "x" + std::to_string(H), 3);
     }
     static Rect RectOf(const Component& c) { return c.gameObject().GetComponent<RectTransform>()->screenRect(); }
-    static bool Near(Color a, Color b, float tolerance) {
-        return std::abs(a.r - b.r) < tolerance && std::abs(a.g - b.g) < tolerance && std::abs(a.b - b.b) < tolerance;
-    }
     template <class Test>
     float Share(const std::vector<uint8_t>& rgba, Test test, Rect in) const {
-        size_t n = 0, all = 0;
-        for (int y = std::max(0, static_cast<int>(in.y)); y < std::min(H, static_cast<int>(in.y + in.height)); ++y)
-            for (int x = std::max(0, static_cast<int>(in.x)); x < std::min(W, static_cast<int>(in.x + in.width)); ++x) {
-                const uint8_t* p = &rgba[(static_cast<size_t>(H - 1 - y) * W + x) * 4];
-                ++all;
-                if (test(Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1})) ++n;
-            }
-        return all ? static_cast<float>(n) / all : 0.0f;
+        return Testing::ShareOf(rgba, W, H, in, test);
     }
     float Share(const std::vector<uint8_t>& rgba, Color c, Rect in, float tolerance = 0.1f) const {
-        return Share(rgba, [&](Color p) { return Near(p, c, tolerance); }, in);
+        return Share(rgba, [&](Color p) { return Testing::Near(p, c, tolerance); }, in);
     }
     // The face of a button beside its label: a point a sixth of the way in from its left edge.
     Color Face(const std::vector<uint8_t>& rgba, const Component& button) const {
