@@ -74,7 +74,22 @@ function(game_library name)
 endfunction()
 
 # Links every registering library whole into an executable (called after all libraries exist).
+# The program reads the packaged resources, so their index is brought up to date first.
 function(potionshop_link_all target)
   get_property(libs GLOBAL PROPERTY POTIONSHOP_REGISTERING_LIBS)
   target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${libs} -Wl,--no-whole-archive ${libs})
+  if(TARGET potionshop_resource_index)
+    add_dependencies(${target} potionshop_resource_index)
+  endif()
+endfunction()
+
+# potionshop_resource_index(ROOT): the target potionshop_resource_index, which keeps the index of
+# the resources folder ROOT (ROOT/Resources.index, written by cmake/ResourceIndex.cmake) up to date.
+# It runs at every build, since a file added or removed changes nothing a build could watch; the
+# file is rewritten only when its text changes.
+function(potionshop_resource_index root)
+  add_custom_target(potionshop_resource_index ALL
+    COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${PROJECT_SOURCE_DIR}/cmake/ResourceIndex.cmake
+    BYPRODUCTS ${root}/Resources.index
+    VERBATIM)
 endfunction()

@@ -67,4 +67,9 @@ function(potionshop_web_program target)
     # Local secrets are never packaged into a page anyone can download.
     "SHELL:--exclude-file *Secrets*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/library-functions.json)
+  # The packed files are read at linking: a changed resource, scene or resource index (which
+  # potionshop_link_all brings up to date before) links the page again.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Src/Resources/* ${PROJECT_SOURCE_DIR}/Src/Scenes/*)
+  list(FILTER packed EXCLUDE REGEX "Secrets|/Resources\\.index")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed} ${PROJECT_SOURCE_DIR}/Src/Resources/Resources.index)
 endfunction()

@@ -22,6 +22,7 @@
 #include "Engine/Core/Random.h"
 #include "Engine/Core/Screen.h"
 #include "Engine/Data/PersistentStorage.h"
+#include "Engine/Data/ResourceFile.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Data/Store.h"
 #include "Engine/Data/StoreCommitter.h"
@@ -237,7 +238,7 @@ std::optional<int> Program::Run::Start(std::vector<std::string> arguments) {
     const std::string scenePath = ScenesDirectory() + "/" + hooks.sceneFile;
     runtime.Service<AudioSystem>();  // open the sound device (or the silent backend) before the scene plays
     try {
-        SceneFile::LoadScene(runtime, scenePath);
+        SceneFile::LoadScene(runtime, scenePath, ReadResourceFile(scenePath));
     } catch (const LoadError& e) {
         // A template or asset that failed to load left its own reason with the resources.
         const std::string cause = resources.lastError().empty() ? "" : "\n  caused by: " + resources.lastError();

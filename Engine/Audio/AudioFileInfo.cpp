@@ -1,9 +1,9 @@
 #include "Engine/Audio/AudioFileInfo.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "Engine/Data/ResourceFile.h"
 
 namespace Engine {
 namespace {
@@ -22,11 +22,7 @@ AudioFileInfo Finish(AudioFileInfo info) {
 }  // namespace
 
 AudioFileInfo AudioFileInfo::Read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Bad(file.string(), "cannot be read");
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string bytes = content.str();
+    const std::string bytes = ReadResourceFile(file);  // a LoadError naming the file when it cannot be read
     const std::string name = file.string();
     if (bytes.size() >= 4 && bytes.compare(0, 4, "RIFF") == 0) return ParseWav(bytes, name);
     if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0) return ParseOgg(bytes, name);

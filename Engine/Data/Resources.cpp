@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Data/ResourceFile.h"
 #include "Engine/Scene/Template.h"
 
 namespace Engine {
@@ -38,17 +39,19 @@ std::string ExtensionOf(const std::string& fileName) {
 }
 std::string StemOf(const std::string& fileName) { return fileName.substr(0, fileName.find('.')); }
 
-// Names of the regular files directly in a folder, sorted.
-std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+// Names of the regular files directly in a folder as the file system lists it.
+std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
     }
-    std::sort(names.begin(), names.end());
     return names;
 }
+
+// Files the build leaves out of the index: its own file and hidden files (which packaging drops).
+bool Unlisted(const std::string& name) { return name.empty() || name.front() == '.' || name.rfind(ResourceIndex::FileName, 0) == 0; }
 
 // A loader can serve a request when what it makes may be what is wanted (a data-asset loader
 // makes some Asset; the type read from the file decides).
@@ -61,8 +64,8 @@ bool HasLoaderFor(const std::string& extension, const TypeInfo& wanted) {
 
 }  // namespace
 
-Resources::Resources(std::filesystem::path root)
-    : _root(std::move(root)), _previousSource(AssetSource::Current()), _previous(Installed()) {
+Resources::Resources(std::filesystem::path root, FolderListing listing)
+    : _root(std::move(root)), _listing(listing), _previousSource(AssetSource::Current()), _previous(Installed()) {
     AssetSource::Current(this);
     Installed() = this;
 }
@@ -101,23 +104,59 @@ void Resources::Fail(std::string message) {
 }
 
 bool Resources::CheckPath(const std::string& path, bool folder) {
-    const auto refuse = [&](const char* why) {
-        Fail("resource path \"" + path + "\" refused: " + why);
-        return false;
-    };
-    if (path.empty()) return folder || refuse("it is empty");
-    if (path.front() == '/') return refuse("it must be relative to the resources folder");
-    if (path.find('\0') != std::string::npos) return refuse("it contains a NUL character");
-    const std::string body = folder && path.back() == '/' ? path.substr(0, path.size() - 1) : path;
-    size_t start = 0;
-    while (start <= body.size()) {
-        const size_t slash = std::min(body.find('/', start), body.size());
-        const std::string part = body.substr(start, slash - start);
-        if (part.empty()) return refuse("it has an empty component");
-        if (part == "." || part == "..") return refuse("it may not contain \".\" or \"..\" components");
-        start = slash + 1;
+    const auto problem = ResourcePathProblem(path, folder);
+    if (problem) Fail("resource path \"" + path + "\" refused: " + *problem);
+    return !problem;
+}
+
+const ResourceIndex* Resources::Index() {
+    if (_indexRead) return _index ? &*_index : nullptr;
+    _indexRead = true;
+    const std::filesystem::path file = IndexFile();
+    const char* instead = _listing == FolderListing::Allowed ? "; the folders are listed instead" : "; without it no folder can be listed";
+    std::string text;
+    try {
+        text = ReadResourceFile(file);
+    } catch (const std::exception& e) {
+        // Where folders can be listed nothing is lost without it (the test fixtures' folders have
+        // none); where they cannot, no folder holds anything.
+        const std::string message = std::string(e.what()) + instead;
+        if (_listing == FolderListing::Allowed) Log::Info(message);
+        else Fail(message);
+        return nullptr;
     }
-    return true;
+    try {
+        _index = ResourceIndex::Parse(text, file.string());
+    } catch (const std::exception& e) {
+        Fail(e.what() + std::string(instead));
+    }
+    return _index ? &*_index : nullptr;
+}
+
+std::vector<Resources::Listed> Resources::FilesIn(const std::string& folder) {
+    std::vector<Listed> files;
+    const ResourceIndex* index = Index();
+    if (index)
+        if (const auto* entries = index->FilesIn(folder))
+            for (const ResourceIndex::Entry& entry : *entries) files.push_back({entry.name, entry.line});
+    if (_listing == FolderListing::None) return files;
+    // Where the folder can be listed as well, a file added since the index was written is found
+    // all the same.
+    const size_t indexed = files.size();
+    for (std::string& name : ListFolder(folder.empty() ? _root : _root / folder)) {
+        if (Unlisted(name)) continue;
+        const auto listed = std::lower_bound(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(indexed), name,
+                                             [](const Listed& l, const std::string& n) { return l.name < n; });
+        if (listed != files.begin() + static_cast<std::ptrdiff_t>(indexed) && listed->name == name) continue;
+        if (index && !_staleReported) {
+            _staleReported = true;
+            Log::Warning(IndexFile().string() + ": does not list " + (folder.empty() ? name : folder + "/" + name) +
+                         ", which is in its folder: the index is out of date (the build writes it anew)");
+        }
+        files.push_back({std::move(name), 0});
+    }
+    std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    return files;
 }
 
 std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeInfo& wanted) {
@@ -128,12 +167,19 @@ std::shared_ptr<Asset> Resources::LoadAsset(const std::string& path, const TypeI
 
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::filesystem::path folder = slash == std::string::npos ? _root : _root / path.substr(0, slash);
-    for (const std::string& fileName : FilesIn(folder)) {
-        if (StemOf(fileName) != name) continue;
-        const std::string extension = ExtensionOf(fileName);
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    const std::filesystem::path folderPath = folder.empty() ? _root : _root / folder;
+    for (const Listed& listed : FilesIn(folder)) {
+        if (StemOf(listed.name) != name) continue;
+        const std::string extension = ExtensionOf(listed.name);
         if (!HasLoaderFor(extension, wanted)) continue;
-        if (auto asset = LoadFile(folder / fileName, extension, path, wanted)) return asset;
+        const std::filesystem::path file = folderPath / listed.name;
+        if (listed.line > 0 && !ResourceFileOpens(file)) {
+            Fail(file.string() + ": listed in " + IndexFile().string() + " line " + std::to_string(listed.line) +
+                 " but cannot be read: the index is out of date (the build writes it anew)");
+            continue;
+        }
+        if (auto asset = LoadFile(file, extension, path, wanted)) return asset;
     }
     return nullptr;
 }
@@ -176,9 +222,9 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllAssets(const std::string& 
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     std::vector<std::string> names;
-    for (const std::string& fileName : FilesIn(_root / prefix)) {
-        const std::string stem = StemOf(fileName);
-        if (stem.empty() || !HasLoaderFor(ExtensionOf(fileName), wanted)) continue;
+    for (const Listed& listed : FilesIn(prefix.empty() ? prefix : prefix.substr(0, prefix.size() - 1))) {
+        const std::string stem = StemOf(listed.name);
+        if (stem.empty() || !HasLoaderFor(ExtensionOf(listed.name), wanted)) continue;
         names.push_back(stem);
     }
     std::sort(names.begin(), names.end());  // by name, one entry for "Coin.png" and "Coin.svg"

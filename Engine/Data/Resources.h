@@ -3,11 +3,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Engine/Core/Asset.h"
+#include "Engine/Data/ResourceIndex.h"
 
 namespace Engine {
 
@@ -17,14 +19,20 @@ namespace Engine {
 // everything from the first '.' of the file name ("Map0.template.json" has ".template.json").
 // Loaded assets are cached by path and type until UnloadUnusedAssets drops those nobody holds.
 // While it lives it is the AssetSource that scene files take their assets from.
+// Folders are listed from the index the build writes into the root (ResourceIndex); without a
+// readable index, from the folders themselves where they can be listed.
 class Resources final : public AssetSource {
 public:
+    // Whether the folders themselves can be listed: not where the files can only be opened by name
+    // (an Android package's assets), where the index alone tells what each folder holds.
+    enum class FolderListing { Allowed, None };
+
     // Reads the file of a packaged asset; path is the asset's path. It may throw (LoadError,
     // FieldError or any std::exception) with a message naming the file: the error is logged,
     // kept as lastError() and the load gives nullptr.
     using LoadFunction = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, const std::string& path)>;
 
-    explicit Resources(std::filesystem::path root);
+    explicit Resources(std::filesystem::path root, FolderListing listing = FolderListing::Allowed);
     ~Resources() override;
     Resources(const Resources&) = delete;
     Resources& operator=(const Resources&) = delete;
@@ -64,6 +72,10 @@ public:
     void ClearLastError() { _lastError.clear(); }
 
 private:
+    struct Listed {
+        std::string name;  // the file's name in its folder
+        int line;          // its line in the index; 0 when only the folder listed it
+    };
     struct Cached {
         const TypeInfo* produces;
         std::shared_ptr<Asset> asset;
@@ -71,10 +83,19 @@ private:
     // Splits a path into its folder and name; false (with an error logged) for a refused path.
     bool CheckPath(const std::string& path, bool folder);
     void Fail(std::string message);
+    // The index of the root, read on first use; nullptr (reported once) when it is missing or bad.
+    const ResourceIndex* Index();
+    std::filesystem::path IndexFile() const { return _root / ResourceIndex::FileName; }
+    // The files directly in a folder of the root ("" for the root itself), sorted by name.
+    std::vector<Listed> FilesIn(const std::string& folder);
     std::shared_ptr<Asset> LoadFile(const std::filesystem::path& file, const std::string& extension, const std::string& path,
                                     const TypeInfo& wanted);
 
     std::filesystem::path _root;
+    FolderListing _listing;
+    std::optional<ResourceIndex> _index;
+    bool _indexRead = false;
+    bool _staleReported = false;  // a file the index does not list was found in its folder
     std::map<std::string, std::vector<Cached>> _cache;
     std::set<std::string> _inProgress;  // path and type of the loads running, to refuse an asset that needs itself
     std::string _lastError;

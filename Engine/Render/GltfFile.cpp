@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 
 #include "Engine/Core/JsonText.h"
+#include "Engine/Data/ResourceFile.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Render/Material.h"
@@ -62,11 +62,11 @@ struct Folder {
     }
 };
 
+// The model and the files it names are packaged files, read as every packaged file is.
 bool FileExists(const std::string& name, void* user) {
     auto* folder = static_cast<Folder*>(user);
     const auto path = folder->Inside(name);
-    std::error_code ec;
-    return path && std::filesystem::is_regular_file(*path, ec);
+    return path && ResourceFileOpens(*path);
 }
 
 std::string NoExpansion(const std::string& name, void*) { return name; }
@@ -74,19 +74,18 @@ std::string NoExpansion(const std::string& name, void*) { return name; }
 bool ReadFile(std::vector<unsigned char>* out, std::string* error, const std::string& name, void* user) {
     auto* folder = static_cast<Folder*>(user);
     const auto path = folder->Inside(name);
-    std::error_code ec;
-    const auto size = path ? std::filesystem::file_size(*path, ec) : 0;
-    if (!path || ec || size > MaximumFileSize) {
-        if (error) *error += path ? (ec ? "cannot read " + name : name + " is larger than 256 MiB") : folder->refused;
+    if (!path) {
+        if (error) *error += folder->refused;
         return false;
     }
-    std::ifstream in(*path, std::ios::binary);
-    out->resize(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size()))) {
-        if (error) *error += "cannot read " + name;
+    try {
+        const std::string bytes = ReadResourceFile(*path, MaximumFileSize);
+        out->assign(bytes.begin(), bytes.end());
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error += e.what();  // names the file, and whether it could not be read or is too large
         return false;
     }
-    return true;
 }
 
 bool NoWrite(std::string* error, const std::string&, const std::vector<unsigned char>&, void*) {
@@ -135,9 +134,10 @@ private:
     [[noreturn]] void Fail(const std::string& why) const { throw std::runtime_error(_file.string() + ": " + why); }
 
     void Parse() {
-        std::vector<unsigned char> bytes;
+        // A LoadError naming the file when it cannot be read or is too large.
+        const std::string read = ReadResourceFile(_file, MaximumFileSize);
+        std::vector<unsigned char> bytes(read.begin(), read.end());
         std::string error;
-        if (!ReadFile(&bytes, &error, _file.filename().string(), &_folder)) Fail(error);
         const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
         // The JSON is checked by our own reader first: its limits (nesting, numbers, NUL bytes) keep
         // the library's recursive reading bounded.

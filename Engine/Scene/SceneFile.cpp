@@ -1,8 +1,6 @@
 #include "Engine/Scene/SceneFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -315,12 +313,8 @@ std::unique_ptr<GameObject> ParseTemplate(const std::string& fileName, std::stri
     return root;
 }
 
-void LoadScene(Runtime& runtime, const std::string& filePath) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw LoadError(filePath + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    auto roots = ParseScene(filePath, text.str());
+void LoadScene(Runtime& runtime, const std::string& filePath, std::string_view text) {
+    auto roots = ParseScene(filePath, text);
     std::string name = filePath.substr(filePath.find_last_of('/') + 1);
     runtime.NewScene(name.substr(0, name.find('.')));
     runtime.AdoptAll(std::move(roots));

@@ -32,8 +32,9 @@ namespace SceneFile {
 std::vector<std::unique_ptr<GameObject>> ParseScene(const std::string& fileName, std::string_view text);
 // Builds a template's root object, detached; throws LoadError.
 std::unique_ptr<GameObject> ParseTemplate(const std::string& fileName, std::string_view text);
-// Reads a scene file into a fresh active scene and runs the creation steps; throws LoadError.
-void LoadScene(Runtime& runtime, const std::string& filePath);
+// Builds a scene file's text (read with ReadResourceFile, as every packaged file) into a fresh
+// active scene named after the file and runs the creation steps; throws LoadError.
+void LoadScene(Runtime& runtime, const std::string& filePath, std::string_view text);
 
 // The object, its components' fields and its children, as JSON (for state dumps and tools).
 OrderedJson Dump(const GameObject& object);

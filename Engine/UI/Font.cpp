@@ -2,11 +2,11 @@
 
 #include <SDL2/SDL_ttf.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <stdexcept>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Data/ResourceFile.h"
 #include "Engine/Data/Resources.h"
 
 namespace Engine {
@@ -39,20 +39,25 @@ bool EnsureTtf() {
 
 }  // namespace
 
-Font::~Font() {
-    for (auto& [key, handle] : _handles)
-        if (handle && TTF_WasInit()) TTF_CloseFont(handle);
+void Font::CloseHandle::operator()(_TTF_Font* handle) const {
+    if (TTF_WasInit()) TTF_CloseFont(handle);
 }
+
+Font::~Font() = default;
 
 std::shared_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string* error) {
     const auto fail = [&](const std::string& why) -> std::shared_ptr<Font> {
         if (error) *error = "font " + file.string() + ": " + why;
         return nullptr;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return fail("cannot be read");
     auto font = std::make_shared<Font>();
-    font->_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        font->_bytes = ReadResourceFile(file, MaximumFileBytes);
+    } catch (const std::exception& e) {
+        // The reason without the file's name, which the message gives once already.
+        const std::string message = e.what();
+        return fail(message.substr(std::min(message.size(), file.string().size() + 2)));
+    }
     if (font->_bytes.empty()) return fail("is empty");
     if (!EnsureTtf()) return fail("the font library could not start");
     if (!font->Handle(16)) return fail(std::string("is not a TrueType font (") + TTF_GetError() + ")");
@@ -73,8 +78,9 @@ const std::shared_ptr<Font>& Font::Default() {
 TTF_Font* Font::Handle(int pixelSize, int style, int outline) const {
     if (pixelSize < 1) pixelSize = 1;
     const auto key = std::make_tuple(pixelSize, style, outline);
-    if (auto it = _handles.find(key); it != _handles.end()) return it->second;
+    if (auto it = _handles.find(key); it != _handles.end()) return it->second.get();
     if (!EnsureTtf() || _bytes.empty()) return nullptr;
+    // The font reads from this stream over _bytes for as long as it is open, and closes it.
     SDL_RWops* rw = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
     TTF_Font* handle = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (handle) {
@@ -85,7 +91,7 @@ TTF_Font* Font::Handle(int pixelSize, int style, int outline) const {
         if (outline > 0) TTF_SetFontOutline(handle, outline);
         TTF_SetFontHinting(handle, TTF_HINTING_LIGHT);
     }
-    _handles[key] = handle;
+    _handles[key].reset(handle);
     return handle;
 }
 

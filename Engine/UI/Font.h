@@ -45,9 +45,17 @@ class Font final : public Asset {
     int LineHeight(int pixelSize, int style = 0) const;
     int Ascent(int pixelSize, int style = 0) const;
 
+    // Font files larger than this are refused before they are read.
+    static constexpr size_t MaximumFileBytes = 64u << 20;
+
 private:
-    std::vector<uint8_t> _bytes;
-    mutable std::map<std::tuple<int, int, int>, _TTF_Font*> _handles;
+    struct CloseHandle {
+        void operator()(_TTF_Font* handle) const;
+    };
+    // The file's bytes, which every open handle reads from while it lives: declared first, so
+    // that the handles close before the bytes go.
+    std::string _bytes;
+    mutable std::map<std::tuple<int, int, int>, std::unique_ptr<_TTF_Font, CloseHandle>> _handles;
 };
 
 }  // namespace Engine

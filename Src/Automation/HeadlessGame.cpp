@@ -3,6 +3,7 @@
 #include "Engine/App/Program.h"
 #include "Engine/Audio/AudioSystem.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Data/ResourceFile.h"
 #include "Engine/Data/StoreCommitter.h"
 #include "Engine/Scene/SceneFile.h"
 
@@ -17,7 +18,8 @@ HeadlessGame::HeadlessGame(int width, int height, bool sound) : _store(Engine::S
     Engine::Screen::Size(width, height);
     Engine::AudioSystem::UseSilentBackend(!sound);
     _runtime->Service<Engine::AudioSystem>();
-    Engine::SceneFile::LoadScene(*_runtime, Engine::Program::ScenesDirectory() + "/Main.scene.json");
+    const std::string scene = Engine::Program::ScenesDirectory() + "/Main.scene.json";
+    Engine::SceneFile::LoadScene(*_runtime, scene, Engine::ReadResourceFile(scene));
 }
 
 HeadlessGame::~HeadlessGame() {

@@ -1,0 +1,81 @@
+// The shipped resources read as an Android package reads them: folders listed from the index the
+// build writes, every file opened by name through SDL's file abstraction.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "Engine/Audio/AudioClip.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Data/ResourceFile.h"
+#include "Engine/Data/ResourceIndex.h"
+#include "Engine/Data/Resources.h"
+#include "Engine/Render/Mesh.h"
+#include "Engine/Scene/Template.h"
+#include "Engine/UI/Font.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Engine::Resources;
+
+TEST(PackagedResources, TheIndexListsExactlyThePackagedFiles) {
+    const fs::path root = Resources::DefaultRoot();
+    // What packaging takes: every file but hidden ones, local secrets and the index itself.
+    std::map<std::string, std::set<std::string>> onDisk;
+    size_t files = 0;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = it->path().filename().string();
+        if (name.front() == '.' || name.find("Secrets") != std::string::npos) {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file() || name == Engine::ResourceIndex::FileName) continue;
+        onDisk[fs::relative(it->path().parent_path(), root).generic_string()].insert(name);
+        ++files;
+    }
+    Engine::LogCapture log;
+    Resources resources(root, Resources::FolderListing::None);
+    // Any asset at all reads the index; a bad or missing one is an error here.
+    resources.LoadAll<Engine::Font>("Fonts");
+    EXPECT_EQ(log.lines().size(), 0u) << log.lines().front().text;
+    // The index is read through Resources; its entries are checked folder by folder.
+    const auto index = Engine::ResourceIndex::Parse(Engine::ReadResourceFile(root / Engine::ResourceIndex::FileName), "index");
+    EXPECT_EQ(index.size(), files);
+    for (const auto& [folder, names] : onDisk) {
+        const auto* entries = index.FilesIn(folder == "." ? "" : folder);
+        ASSERT_TRUE(entries) << folder;
+        std::set<std::string> listed;
+        for (const auto& entry : *entries) listed.insert(entry.name);
+        EXPECT_EQ(listed, names) << folder;
+    }
+}
+
+TEST(PackagedResources, FontsSoundsModelsAndTemplatesLoadWithoutListingAFolder) {
+    Engine::LogCapture log;
+    Resources resources(Resources::DefaultRoot(), Resources::FolderListing::None);
+
+    auto font = resources.Load<Engine::Font>("Fonts/Quicksand-Bold");
+    ASSERT_TRUE(font) << resources.lastError();
+    // Each size opens anew from the bytes the font keeps.
+    EXPECT_GT(font->Measure("Potion", 24), 0);
+    EXPECT_GT(font->Measure("Potion", 48), font->Measure("Potion", 24));
+
+    const auto effects = resources.LoadAll<Engine::AudioClip>("Sounds/Effects");
+    EXPECT_GE(effects.size(), 10u);
+    for (const auto& clip : effects) EXPECT_GT(clip->seconds(), 0.0) << clip->path();
+    auto theme = resources.Load<Engine::AudioClip>("Sounds/Musics/Theme");
+    ASSERT_TRUE(theme) << resources.lastError();
+    EXPECT_GT(theme->seconds(), 10.0);
+
+    auto cauldron = resources.Load<Engine::Mesh>("Shop/Cauldron");
+    ASSERT_TRUE(cauldron) << resources.lastError();
+    EXPECT_FALSE(cauldron->indices.empty());
+
+    // A whole map, with the templates, materials, pictures and models it places.
+    EXPECT_TRUE(resources.Load<Engine::Template>("Maps/Map0")) << resources.lastError();
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << resources.lastError();
+}
+
+}  // namespace
