@@ -12,7 +12,6 @@
 #include "Engine/Data/ResourceIndex.h"
 #include "Engine/Data/Resources.h"
 #include "Engine/Render/Mesh.h"
-#include "Engine/Scene/Template.h"
 #include "Engine/UI/Font.h"
 
 namespace {
@@ -20,11 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using Engine::Resources;
 
-TEST(PackagedResources, TheIndexListsExactlyThePackagedFiles) {
-    const fs::path root = Resources::DefaultRoot();
-    // What packaging takes: every file but hidden ones, local secrets and the index itself.
-    std::map<std::string, std::set<std::string>> onDisk;
-    size_t files = 0;
+// What packaging takes, by folder ("" the root): every file but hidden ones, local secrets and the
+// index itself.
+std::map<std::string, std::set<std::string>> PackagedFiles(const fs::path& root) {
+    std::map<std::string, std::set<std::string>> files;
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
         const std::string name = it->path().filename().string();
         if (name.front() == '.' || name.find("Secrets") != std::string::npos) {
@@ -32,9 +30,17 @@ TEST(PackagedResources, TheIndexListsExactlyThePackagedFiles) {
             continue;
         }
         if (!it->is_regular_file() || name == Engine::ResourceIndex::FileName) continue;
-        onDisk[fs::relative(it->path().parent_path(), root).generic_string()].insert(name);
-        ++files;
+        const std::string folder = fs::relative(it->path().parent_path(), root).generic_string();
+        files[folder == "." ? "" : folder].insert(name);
     }
+    return files;
+}
+
+TEST(PackagedResources, TheIndexListsExactlyThePackagedFiles) {
+    const fs::path root = Resources::DefaultRoot();
+    const auto onDisk = PackagedFiles(root);
+    size_t files = 0;
+    for (const auto& [folder, names] : onDisk) files += names.size();
     Engine::LogCapture log;
     Resources resources(root, Resources::FolderListing::None);
     // Any asset at all reads the index; a bad or missing one is an error here.
@@ -44,7 +50,7 @@ TEST(PackagedResources, TheIndexListsExactlyThePackagedFiles) {
     const auto index = Engine::ResourceIndex::Parse(Engine::ReadResourceFile(root / Engine::ResourceIndex::FileName), "index");
     EXPECT_EQ(index.size(), files);
     for (const auto& [folder, names] : onDisk) {
-        const auto* entries = index.FilesIn(folder == "." ? "" : folder);
+        const auto* entries = index.FilesIn(folder);
         ASSERT_TRUE(entries) << folder;
         std::set<std::string> listed;
         for (const auto& entry : *entries) listed.insert(entry.name);
@@ -52,7 +58,7 @@ TEST(PackagedResources, TheIndexListsExactlyThePackagedFiles) {
     }
 }
 
-TEST(PackagedResources, FontsSoundsModelsAndTemplatesLoadWithoutListingAFolder) {
+TEST(PackagedResources, FontsSoundsAndModelsReadWithoutListingAFolder) {
     Engine::LogCapture log;
     Resources resources(Resources::DefaultRoot(), Resources::FolderListing::None);
 
@@ -72,9 +78,16 @@ TEST(PackagedResources, FontsSoundsModelsAndTemplatesLoadWithoutListingAFolder) 
     auto cauldron = resources.Load<Engine::Mesh>("Shop/Cauldron");
     ASSERT_TRUE(cauldron) << resources.lastError();
     EXPECT_FALSE(cauldron->indices.empty());
+    EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << resources.lastError();
+}
 
-    // A whole map, with the templates, materials, pictures and models it places.
-    EXPECT_TRUE(resources.Load<Engine::Template>("Maps/Map0")) << resources.lastError();
+// Whatever a folder holds loads from the index alone, with nothing listed.
+TEST(PackagedResources, EveryPackagedFolderLoadsWithoutListingIt) {
+    Engine::LogCapture log;
+    Resources resources(Resources::DefaultRoot(), Resources::FolderListing::None);
+    size_t loaded = 0;
+    for (const auto& [folder, names] : PackagedFiles(resources.root())) loaded += resources.LoadAll<Engine::Asset>(folder).size();
+    EXPECT_GT(loaded, 250u);
     EXPECT_EQ(log.Count(Engine::LogLevel::Error), 0u) << resources.lastError();
 }
 
