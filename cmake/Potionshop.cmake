@@ -91,5 +91,6 @@ function(potionshop_resource_index root)
   add_custom_target(potionshop_resource_index ALL
     COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${PROJECT_SOURCE_DIR}/cmake/ResourceIndex.cmake
     BYPRODUCTS ${root}/Resources.index
+    COMMENT "Indexing the packaged resources"
     VERBATIM)
 endfunction()

@@ -135,7 +135,8 @@ TEST_F(ResourceIndexTest, TheBuildWritesTheIndexOfEveryPackagedFile) {
     made.Write("Res/.hidden", "left out");
     made.Write("Res/Secrets/Key.txt", "never packaged");
     made.Write("Res/Texts/.gitkeep", "");
-    const std::string command = "cmake -DROOT=" + (made.path() / "Res").string() + " -P " POTIONSHOP_SOURCE_DIR "/cmake/ResourceIndex.cmake";
+    const std::string command =
+        "cmake \"-DROOT=" + (made.path() / "Res").string() + "\" -P \"" POTIONSHOP_SOURCE_DIR "/cmake/ResourceIndex.cmake\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     const std::string text = Testing::ReadFile(made.path() / "Res" / ResourceIndex::FileName);
     EXPECT_EQ(text, Header + "B.txt\nDeep/Er/C.json\nTexts/Hello.txt\n");
