@@ -12,6 +12,7 @@ BUDGETS = [
     # (benchmark program, benchmark, counter, what, budget, unit)
     ("bench_shop", "BM_ShopFrameAgainstLitQuad", "ratio", "shop frame / lit full-screen quad", 2.0, "x"),
     ("bench_shop", "BM_ShopFrameAgainstLitQuad", "cpu_ms", "CPU side of a shop frame", 1.0, "ms"),
+    ("bench_shop", "BM_ShopFrameRedrawingStaticLayer", "frame_ms", "shop frame that redraws the still surfaces' picture", 16.7, "ms"),
     ("bench_shop", "BM_StirFrameAgainstLitQuad", "ratio", "stirring frame / lit full-screen quad", 2.0, "x"),
     ("bench_shop", "BM_StirFrameAgainstLitQuad", "cpu_ms", "CPU side of a stirring frame", 1.0, "ms"),
     ("bench_shop", "BM_LevelSlowFrames", "slow_frames", "frames over 16.7 ms in a level, after the first", 0, ""),

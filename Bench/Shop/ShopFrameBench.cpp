@@ -78,14 +78,20 @@ struct ShownGame {
     // Alternates game frames and reference frames; reports medians and their ratio. The reference
     // is a quad with diffuse, ambient and fog; ratio_shop_lighting compares with a quad shaded by
     // the shop's own full program (highlight and rim included).
-    void Compare(benchmark::State& state) {
+    // With redrawLayer every frame draws the cached picture of the still surfaces again, the cost
+    // of the frame after something settles or the view stops.
+    void Compare(benchmark::State& state, bool redrawLayer = false) {
+        auto& render = game->runtime().Service<RenderSystem>();
         std::vector<double> frames, quads, shopQuads, cpus, frameWork, quadWork;
+        int redraws = 0;
         for (auto _ : state) {
+            if (redrawLayer) render.RefreshStaticLayer();
             double cpu = 0;
             double work = ProcessCpuSeconds();
             frames.push_back(Frame(&cpu));
             frameWork.push_back(ProcessCpuSeconds() - work);
             cpus.push_back(cpu);
+            redraws += render.lastFrame().layerRedraws;
             work = ProcessCpuSeconds();
             quads.push_back(Quad());
             quadWork.push_back(ProcessCpuSeconds() - work);
@@ -108,6 +114,8 @@ struct ShownGame {
         state.counters["opaque"] = stats.opaque;
         state.counters["transparent"] = stats.transparent;
         state.counters["triangles"] = static_cast<double>(stats.triangles);
+        state.counters["from_layer"] = stats.fromLayer;
+        state.counters["layer_redraws"] = redraws;
     }
 
     std::unique_ptr<Window> window;
@@ -123,6 +131,25 @@ void BM_ShopFrameAgainstLitQuad(benchmark::State& state) {
     shown.Compare(state);
 }
 BENCHMARK(BM_ShopFrameAgainstLitQuad)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same frame with every surface drawn (no cached picture of the still ones), for comparison.
+void BM_ShopFrameWithoutStaticLayer(benchmark::State& state) {
+    ShownGame shown(state);
+    if (!shown) return;
+    shown.game->runtime().Service<RenderSystem>().staticLayer(false);
+    for (int i = 0; i < 240; ++i) shown.Frame();
+    shown.Compare(state);
+}
+BENCHMARK(BM_ShopFrameWithoutStaticLayer)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The same frame when it draws the cached picture again (budget: under 16.7 ms).
+void BM_ShopFrameRedrawingStaticLayer(benchmark::State& state) {
+    ShownGame shown(state);
+    if (!shown) return;
+    for (int i = 0; i < 240; ++i) shown.Frame();
+    shown.Compare(state, true);
+}
+BENCHMARK(BM_ShopFrameRedrawingStaticLayer)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The view down into the cauldron while the built-in player stirs (budget: ratio at most 2).
 void BM_StirFrameAgainstLitQuad(benchmark::State& state) {

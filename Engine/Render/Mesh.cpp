@@ -1,6 +1,7 @@
 #include "Engine/Render/Mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "Engine/Render/Material.h"
@@ -12,6 +13,11 @@ ENGINE_REGISTER(Mesh)
 void Mesh::Reflect(TypeBuilder<Mesh>&) {}
 
 Mesh::~Mesh() { ReleaseGpu(); }
+
+uint64_t Mesh::NextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void Mesh::Changed() {
     if (vertices.empty()) {
@@ -37,6 +43,7 @@ void Mesh::Changed() {
         if (!any) sub.boundsMin = _min, sub.boundsMax = _max;
     }
     _dirty = true;
+    _version = NextVersion();
 }
 
 void Mesh::OrientToNormals() {
@@ -48,6 +55,7 @@ void Mesh::OrientToNormals() {
         if (glm::dot(face, a.normal + b.normal + c.normal) < 0) std::swap(indices[i + 1], indices[i + 2]);
     }
     _dirty = true;
+    _version = NextVersion();
 }
 
 void Mesh::ReleaseGpu() const {

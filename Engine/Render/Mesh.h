@@ -49,6 +49,9 @@ class Mesh final : public Asset {
     Vector3 boundsMin() const { return _min; }
     Vector3 boundsMax() const { return _max; }
     size_t triangleCount() const { return indices.size() / 3; }
+    // Changes with every call of Changed() or OrientToNormals(), and no two meshes share a value:
+    // a drawn picture of this mesh is out of date once it differs.
+    uint64_t version() const { return _version; }
 
     // Binds the vertex array for drawing (uploading first if needed); false without a context.
     bool Bind() const;
@@ -58,6 +61,8 @@ private:
 
     Vector3 _min{0, 0, 0};
     Vector3 _max{0, 0, 0};
+    uint64_t _version = NextVersion();
+    static uint64_t NextVersion();
     mutable GLuint _vao = 0, _vbo = 0, _ibo = 0;
     mutable uint32_t _generation = 0;
     mutable bool _dirty = true;

@@ -48,6 +48,23 @@ RenderSystem::~RenderSystem() {
     }
 }
 
+void RenderSystem::Add(MeshRenderer* r) {
+    _meshes.push_back(r);
+    _settle.emplace_back();
+}
+
+void RenderSystem::Remove(MeshRenderer* r) {
+    const auto at = std::find(_meshes.begin(), _meshes.end(), r);
+    if (at == _meshes.end()) return;
+    _settle.erase(_settle.begin() + (at - _meshes.begin()));
+    _meshes.erase(at);
+}
+
+void RenderSystem::staticLayer(bool on) {
+    _layerOn = on;
+    if (!on) _layer.Invalidate();
+}
+
 // ---- overlays ----
 
 int RenderSystem::AddOverlay(int order, std::function<void(SpriteBatch&)> draw) {
@@ -167,7 +184,8 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
     const glm::mat4 m = glm::transpose(viewProj);
     const Vector4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
     for (int i = 0; i < 6; ++i) _frustum[i] = planes[i] / std::max(glm::length(Vector3(planes[i])), 1e-6f);
-    for (MeshRenderer* renderer : _meshes) {
+    for (size_t r = 0; r < _meshes.size(); ++r) {
+        MeshRenderer* renderer = _meshes[r];
         const MeshFilter* filter = renderer->filter();
         if (!filter) continue;
         const std::shared_ptr<Mesh>& mesh = filter->mesh();
@@ -178,7 +196,10 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             continue;
         }
         const bool split = mesh->subMeshes.size() > 1;
-        for (size_t i = 0; i < std::max<size_t>(1, mesh->subMeshes.size()); ++i) {
+        const size_t parts = std::max<size_t>(1, mesh->subMeshes.size());
+        std::vector<SettleState>& settle = _settle[r];
+        if (settle.size() < parts) settle.resize(parts);
+        for (size_t i = 0; i < parts; ++i) {
             const Mesh::SubMesh sub = i < mesh->subMeshes.size() ? mesh->subMeshes[i]
                                                                : Mesh::SubMesh{0, static_cast<uint32_t>(mesh->indices.size()), mesh->boundsMin(), mesh->boundsMax()};
             // A sub-mesh of a merged or many-part mesh is culled and placed by its own bounds.
@@ -190,8 +211,15 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             const Vector3 centre = Vector3(model * Vector4((sub.boundsMin + sub.boundsMax) * 0.5f, 1.0f));
             const float distance = glm::length(centre - cameraPosition);
             const Material* material = renderer->MaterialFor(i).get();
-            auto& list = material->transparent() ? _transparent : _opaque;
-            list.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer, static_cast<uint32_t>(list.size())});
+            if (material->transparent()) {
+                _transparent.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
+                                        static_cast<uint32_t>(_transparent.size())});
+                continue;
+            }
+            SettleState& state = settle[i];
+            const bool settled = state.Update(ItemSignature::Of(renderer, static_cast<uint32_t>(i), *mesh, sub.firstIndex, sub.indexCount, *material, model));
+            _opaque.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
+                               static_cast<uint32_t>(_opaque.size()), &state.signature, settled});
         }
     }
     for (SpriteRenderer* renderer : _sprites) {
@@ -410,6 +438,10 @@ void RenderSystem::DrawParticles(const Item& item) {
 void RenderSystem::Render() {
     if (!GL::ready() || !Prepare()) return;
     _stats = {};
+    // The frame goes into whatever framebuffer is bound now (a window's, or a test's picture).
+    GLint target = 0, readTarget = 0;
+    GL::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    GL::GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readTarget);
     GL::Viewport(0, 0, Screen::width(), Screen::height());
     GL::Disable(GL_SCISSOR_TEST);
     GL::DepthMask(GL_TRUE);
@@ -430,7 +462,12 @@ void RenderSystem::Render() {
         GL::FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
         GL::CullFace(GL_BACK);
         SetFrameUniforms(viewProj, position);
-        for (const Item& item : _opaque) DrawItem(item);
+        if (DrawStaticLayer(static_cast<GLuint>(target), clear)) {
+            for (const Item& item : _opaque)
+                if (!item.settled) DrawItem(item);
+        } else {
+            for (const Item& item : _opaque) DrawItem(item);
+        }
         DrawLiquids();
         GL::Enable(GL_BLEND);
         GL::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -439,9 +476,40 @@ void RenderSystem::Render() {
         GL::DepthMask(GL_TRUE);
         GL::Disable(GL_BLEND);
         GL::BindVertexArray(0);
+        GL::BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
     }
     RunOverlays();
     ++_framesRendered;
+}
+
+bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
+    if (!_layerOn || !_layer.usable()) return false;
+    const FrameValues& f = _frameValues;
+    const StaticLayer::Key key{f.viewProj, f.cameraPos, f.lightDir, f.lightColor, f.sky, f.ground, f.fog, f.fogColor,
+                               clear, Screen::width(), Screen::height(), target, GL::generation()};
+    // While the view or the light changes every frame the picture would be drawn every frame too:
+    // it waits until they have kept still as long as a surface must to settle.
+    if (key == _lastKey) {
+        if (_keyUnchanged < SettleState::FirstWait) ++_keyUnchanged;
+    } else {
+        _lastKey = key;
+        _keyUnchanged = 0;
+    }
+    if (_keyUnchanged < SettleState::FirstWait) return false;
+    _settledNow.clear();
+    for (const Item& item : _opaque)
+        if (item.settled) _settledNow.push_back(*item.signature);
+    if (_settledNow.empty()) return false;
+    if (!_layer.Holds(key, _settledNow)) {
+        if (!_layer.Begin(key)) return false;
+        for (const Item& item : _opaque)
+            if (item.settled) DrawItem(item);
+        _layer.End(key, _settledNow);
+        _stats.layerRedraws = 1;
+    }
+    if (!_layer.CopyTo(key)) return false;
+    _stats.fromLayer = static_cast<int>(_settledNow.size());
+    return true;
 }
 
 void RenderSystem::DrawLitFullScreenQuad(bool shopLighting) {

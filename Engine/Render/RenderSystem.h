@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "Engine/Core/Math.h"
+#include "Engine/Render/ItemSignature.h"
 #include "Engine/Render/ShaderProgram.h"
 #include "Engine/Render/SpriteBatch.h"
+#include "Engine/Render/StaticLayer.h"
 #include "Engine/Render/WorldShader.h"
 #include "Engine/Scene/System.h"
 
@@ -27,6 +29,12 @@ class SpriteRenderer;
 // bookkeeping and draw nothing. Opaque surfaces are drawn front to back, so that hidden pixels
 // fail the depth test before they are shaded; liquids next; then transparent surfaces, sprites and
 // particles back to front. Each kind of surface has its own small program (WorldShader).
+//
+// Opaque surfaces that have kept the same look and place for a while ("settled": see SettleState)
+// are drawn once into a cached picture (StaticLayer) while the view and the frame's light and fog
+// stay the same; each frame copies that picture's colour and depth into its target and draws only
+// the rest over it. The frame is the same as one drawn whole, short of depth ties between a settled
+// and a moving surface (see docs/architecture.md).
 class RenderSystem final : public System {
 public:
     struct FrameStats {
@@ -37,6 +45,8 @@ public:
         size_t particles = 0;
         int culled = 0;          // sub-meshes outside the view, not drawn
         size_t triangles = 0;    // triangles of the 3D pass
+        int fromLayer = 0;       // opaque sub-meshes copied from the cached picture, not drawn
+        int layerRedraws = 0;    // 1 when the cached picture was drawn again this frame
     };
 
     RenderSystem();
@@ -56,6 +66,17 @@ public:
     // hemispheric ambient and fog (with shopLighting, by the full program of the shop's surfaces).
     void DrawLitFullScreenQuad(bool shopLighting = false);
     const FrameStats& lastFrame() const { return _stats; }
+
+    // The cached picture of settled opaque surfaces (on by default). Off, every surface is drawn
+    // every frame; the frames look the same either way.
+    bool staticLayer() const { return _layerOn; }
+    void staticLayer(bool on);
+    // The next frame draws the cached picture again (measurements of that frame).
+    void RefreshStaticLayer() { _layer.Invalidate(); }
+    // Whether a target has refused the copy of the picture, turning it off for good.
+    bool staticLayerRefused() const { return !_layer.usable(); }
+    // Depth format of the picture instead of the target's (0: the target's); see StaticLayer.
+    void staticLayerDepthFormat(GLenum format) { _layer.depthFormat(format); }
     uint64_t framesRendered() const { return _framesRendered; }
 
     const std::vector<Camera*>& cameras() const { return _cameras; }
@@ -69,8 +90,8 @@ public:
     void Remove(Light* l) { std::erase(_lights, l); }
     void Add(RenderSettings* s) { _settings.push_back(s); }
     void Remove(RenderSettings* s) { std::erase(_settings, s); }
-    void Add(MeshRenderer* r) { _meshes.push_back(r); }
-    void Remove(MeshRenderer* r) { std::erase(_meshes, r); }
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
     void Add(SpriteRenderer* r) { _sprites.push_back(r); }
     void Remove(SpriteRenderer* r) { std::erase(_sprites, r); }
     void Add(LiquidVolume* l) { _liquids.push_back(l); }
@@ -90,6 +111,8 @@ private:
         int kind = 0;  // 0 mesh, 1 sprite, 2 particles
         const void* source = nullptr;
         uint32_t sequence = 0;  // collection order, the tie-break of the sorts
+        const ItemSignature* signature = nullptr;  // opaque sub-meshes: how it draws
+        bool settled = false;
     };
 
     // One program of the 3D pass with the locations of its uniforms.
@@ -125,6 +148,9 @@ private:
     bool SetMaterial(const Material& material, bool merged = false);
     void SetObject(const Matrix4& model, const Mesh& mesh);
     void DrawItem(const Item& item);
+    // Copies the cached picture of the settled opaque items into target (drawing it first when it
+    // is out of date); false when the frame must draw every opaque item itself.
+    bool DrawStaticLayer(GLuint target, const Color& clear);
     void DrawLiquids();
     void DrawParticles(const Item& item);
     void RunOverlays();
@@ -133,6 +159,7 @@ private:
     std::vector<Light*> _lights;
     std::vector<RenderSettings*> _settings;
     std::vector<MeshRenderer*> _meshes;
+    std::vector<std::vector<SettleState>> _settle;  // per renderer of _meshes (same index), per sub-mesh
     std::vector<SpriteRenderer*> _sprites;
     std::vector<LiquidVolume*> _liquids;
     std::vector<ParticleRenderer*> _particleRenderers;
@@ -165,6 +192,12 @@ private:
     std::vector<float> _particleVertices;
     FrameStats _stats;
     uint64_t _framesRendered = 0;
+    // The cached picture, the items it should hold this frame and how long the view has kept still.
+    StaticLayer _layer;
+    std::vector<ItemSignature> _settledNow;
+    StaticLayer::Key _lastKey;
+    uint32_t _keyUnchanged = 0;
+    bool _layerOn = true;
 };
 
 }  // namespace Engine

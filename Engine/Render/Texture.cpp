@@ -1,6 +1,7 @@
 #include "Engine/Render/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Engine/Core/Log.h"
@@ -44,6 +45,11 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
+uint64_t Texture::NextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
@@ -55,6 +61,7 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _decoded = true;
     _decode = nullptr;  // the pixels given replace whatever the file held
     _dirty = true;
+    _version = NextVersion();
     return true;
 }
 
@@ -85,6 +92,7 @@ bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
     _pixels.swap(rgba);
     _decode = nullptr;  // the pixels given replace whatever the file held
     _dirty = true;
+    _version = NextVersion();
     return true;
 }
 
@@ -96,6 +104,7 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::smooth(bool value) {
+    if (value != _smooth) _version = NextVersion();
     _smooth = value;
     if (_handle) SetFilter();
 }
@@ -103,6 +112,7 @@ void Texture::smooth(bool value) {
 void Texture::mipmaps(bool value) {
     if (value == _mipmaps) return;
     _mipmaps = value;
+    _version = NextVersion();
     // Levels are made with the upload; a texture already on the GPU is sent again with them.
     if (value && _handle && !_mipmapsMade) _dirty = true;
     if (_handle) SetFilter();
@@ -143,6 +153,7 @@ void Texture::wrap(Wrap u, Wrap v) {
     _wrapU = u;
     _wrapV = v;
     _dirty = true;
+    _version = NextVersion();
 }
 
 GLuint Texture::glHandle() const {

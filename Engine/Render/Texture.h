@@ -62,6 +62,10 @@ class Texture final : public Asset {
     bool mipmaps() const { return _mipmaps; }
     void mipmaps(bool value);
 
+    // Changes with every change of the pixels, the wrap, the filtering or the mipmaps, and no two
+    // textures share a value: a drawn picture with this texture is out of date once it differs.
+    uint64_t version() const { return _version; }
+
     // The GPU texture, uploaded now if needed (premultiplied; with its mipmap levels when it
     // has mipmaps); 0 without a context.
     GLuint glHandle() const;
@@ -85,6 +89,8 @@ private:
     Wrap _wrapV = Wrap::Clamp;
     bool _mipmaps = false;
     mutable bool _mipmapsMade = false;
+    uint64_t _version = NextVersion();
+    static uint64_t NextVersion();
     mutable GLuint _handle = 0;
     mutable uint32_t _generation = 0;
     mutable bool _dirty = true;

@@ -1,0 +1,144 @@
+#include "Engine/Render/StaticLayer.h"
+
+#include "Engine/Core/Log.h"
+
+namespace Engine {
+namespace {
+
+void DrainErrors() {
+    for (int i = 0; i < 16 && GL::GetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// The depth (and stencil) and colour formats of the framebuffer bound for drawing.
+struct TargetFormat {
+    GLenum depth = GL_DEPTH_COMPONENT24;
+    GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
+    GLenum color = GL_RGBA8;
+    bool hasDepth = true;
+    bool multisampled = false;
+};
+
+TargetFormat QueryTarget(GLuint target) {
+    TargetFormat f;
+    DrainErrors();
+    GLint samples = 0;
+    GL::GetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    f.multisampled = samples > 0;
+    const bool window = target == 0;
+    const auto query = [](GLenum attachment, GLenum what) {
+        GLint value = 0;
+        GL::GetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &value);
+        return value;
+    };
+    const GLenum depthAt = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT, stencilAt = window ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+    const GLenum colorAt = window ? GL_BACK : GL_COLOR_ATTACHMENT0;
+    int depthBits = 0, stencilBits = 0, redBits = 8;
+    bool floatDepth = false;
+    if (query(depthAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) {
+        depthBits = query(depthAt, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+        floatDepth = query(depthAt, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE) == GL_FLOAT;
+    }
+    if (query(stencilAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) stencilBits = query(stencilAt, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+    if (query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) redBits = query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    if (GL::GetError() != GL_NO_ERROR) {
+        // A driver that cannot say: the window's requested 24-bit depth; the first copy checks it.
+        DrainErrors();
+        return f;
+    }
+    f.hasDepth = depthBits > 0;
+    if (stencilBits > 0) f.depthAttachment = GL_DEPTH_STENCIL_ATTACHMENT;
+    if (floatDepth) f.depth = stencilBits > 0 ? GL_DEPTH32F_STENCIL8 : GL_DEPTH_COMPONENT32F;
+    else if (depthBits <= 16) f.depth = GL_DEPTH_COMPONENT16;
+    else f.depth = stencilBits > 0 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    if (redBits > 0 && redBits <= 5) f.color = GL_RGB565;
+    return f;
+}
+
+}  // namespace
+
+StaticLayer::~StaticLayer() { Release(); }
+
+void StaticLayer::Release() {
+    if (_framebuffer && GL::ready() && _generation == GL::generation()) {
+        GL::DeleteFramebuffers(1, &_framebuffer);
+        GL::DeleteRenderbuffers(1, &_color);
+        GL::DeleteRenderbuffers(1, &_depth);
+    }
+    _framebuffer = _color = _depth = 0;
+    _valid = false;
+}
+
+bool StaticLayer::Make(const Key& key) {
+    const Vector2 size{key.width, key.height};
+    if (_framebuffer && _generation == GL::generation() && _size == size && _madeFor == key.target) return true;
+    if (_generation != GL::generation()) _framebuffer = _color = _depth = 0;  // made for a context that is gone
+    Release();
+    TargetFormat format = QueryTarget(key.target);
+    if (format.multisampled || !format.hasDepth) return false;
+    if (_forcedDepthFormat) {
+        format.depth = _forcedDepthFormat;
+        const bool stencil = _forcedDepthFormat == GL_DEPTH24_STENCIL8 || _forcedDepthFormat == GL_DEPTH32F_STENCIL8;
+        format.depthAttachment = stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    }
+    _generation = GL::generation();
+    _size = size;
+    _madeFor = key.target;
+    _copied = false;
+    GL::GenFramebuffers(1, &_framebuffer);
+    GL::GenRenderbuffers(1, &_color);
+    GL::GenRenderbuffers(1, &_depth);
+    GL::BindRenderbuffer(GL_RENDERBUFFER, _color);
+    GL::RenderbufferStorage(GL_RENDERBUFFER, format.color, key.width, key.height);
+    GL::BindRenderbuffer(GL_RENDERBUFFER, _depth);
+    GL::RenderbufferStorage(GL_RENDERBUFFER, format.depth, key.width, key.height);
+    GL::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
+    GL::FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+    GL::FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, format.depthAttachment, GL_RENDERBUFFER, _depth);
+    if (GL::CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("the cached picture of still surfaces cannot be made here: every surface is drawn each frame");
+        GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
+        Release();
+        _refused = true;
+        return false;
+    }
+    return true;
+}
+
+bool StaticLayer::Holds(const Key& key, const std::vector<ItemSignature>& items) const {
+    return _valid && _framebuffer && _generation == GL::generation() && key == _key && items == _items;
+}
+
+bool StaticLayer::Begin(const Key& key) {
+    if (_refused || !Make(key)) return false;
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
+    GL::ClearColor(key.clear.r, key.clear.g, key.clear.b, 1.0f);
+    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+void StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items) {
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
+    _key = key;
+    _items = items;
+    _valid = true;
+}
+
+bool StaticLayer::CopyTo(const Key& key) {
+    GL::BindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    if (!_copied) DrainErrors();
+    GL::BlitFramebuffer(0, 0, key.width, key.height, 0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (_copied) return true;
+    if (GL::GetError() != GL_NO_ERROR) {
+        Log::Warning("this framebuffer refuses the copy of the cached picture of still surfaces: every surface is drawn each frame");
+        DrainErrors();
+        Release();
+        _refused = true;
+        return false;
+    }
+    _copied = true;
+    return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Engine/Core/Math.h"
+#include "Engine/Render/GL.h"
+#include "Engine/Render/ItemSignature.h"
+
+namespace Engine {
+
+// The picture of the opaque surfaces that have not changed for a while, kept in an offscreen
+// colour + depth framebuffer so that a frame copies it into its target instead of drawing them
+// again. It holds for one view and one set of frame values (Key) and one exact, ordered list of
+// items (their signatures); the owner compares both every frame and redraws when either differs.
+// Its depth has the target's format, since a copy of depth between unlike formats is refused; a
+// target that refuses the first copy anyway turns the layer off for good.
+class StaticLayer {
+public:
+    // What the picture was drawn under, besides its items.
+    struct Key {
+        Matrix4 viewProj{1.0f};
+        Vector3 cameraPos{0, 0, 0};
+        Vector3 lightDir{0, 0, 0}, lightColor{0, 0, 0}, sky{0, 0, 0}, ground{0, 0, 0};
+        Vector2 fog{0, 0};
+        Vector3 fogColor{0, 0, 0};
+        Color clear;
+        int width = 0, height = 0;
+        GLuint target = 0;
+        uint32_t glGeneration = 0;
+        bool operator==(const Key&) const = default;
+    };
+
+    StaticLayer() = default;
+    StaticLayer(const StaticLayer&) = delete;
+    StaticLayer& operator=(const StaticLayer&) = delete;
+    ~StaticLayer();
+
+    // False once a target has refused the copy (or the framebuffer could not be made): from then
+    // on the owner draws everything itself.
+    bool usable() const { return !_refused; }
+    // Whether the picture is that of exactly these items under key.
+    bool Holds(const Key& key, const std::vector<ItemSignature>& items) const;
+    // Makes the framebuffer fit the target now bound for drawing (key.target), binds it and clears
+    // it to key's clear colour, for the owner to draw the items into. False when this target cannot
+    // take a copy (multisampled, without depth) or the framebuffer cannot be made: nothing is bound.
+    bool Begin(const Key& key);
+    // Binds the target again and records what the picture now holds.
+    void End(const Key& key, const std::vector<ItemSignature>& items);
+    // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
+    // when the copy was refused: the layer is then unusable for good and the target unchanged.
+    bool CopyTo(const Key& key);
+    // Forgets the picture: the next frame draws it again.
+    void Invalidate() { _valid = false; }
+
+    // Depth format for the framebuffer instead of the target's (0: the target's). For drivers that
+    // report their default framebuffer's depth wrongly, and to exercise a refused copy.
+    void depthFormat(GLenum value) { _forcedDepthFormat = value, _size = {0, 0}; }
+
+private:
+    void Release();
+    bool Make(const Key& key);
+
+    GLuint _framebuffer = 0, _color = 0, _depth = 0;
+    uint32_t _generation = 0;
+    Vector2 _size{0, 0};
+    GLuint _madeFor = 0;  // the target whose formats the framebuffer copies
+    GLenum _forcedDepthFormat = 0;
+    bool _copied = false;  // a copy into this target went through (checked once)
+    bool _refused = false;
+    bool _valid = false;
+    Key _key;
+    std::vector<ItemSignature> _items;
+};
+
+}  // namespace Engine
