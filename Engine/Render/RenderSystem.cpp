@@ -60,11 +60,6 @@ void RenderSystem::Remove(MeshRenderer* r) {
     _meshes.erase(at);
 }
 
-void RenderSystem::staticLayer(bool on) {
-    _layerOn = on;
-    if (!on) _layer.Invalidate();
-}
-
 // ---- overlays ----
 
 int RenderSystem::AddOverlay(int order, std::function<void(SpriteBatch&)> draw) {

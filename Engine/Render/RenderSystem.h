@@ -70,7 +70,7 @@ public:
     // The cached picture of settled opaque surfaces (on by default). Off, every surface is drawn
     // every frame; the frames look the same either way.
     bool staticLayer() const { return _layerOn; }
-    void staticLayer(bool on);
+    void staticLayer(bool on) { _layerOn = on; }
     // The next frame draws the cached picture again (measurements of that frame).
     void RefreshStaticLayer() { _layer.Invalidate(); }
     // Whether a target has refused the copy of the picture, turning it off for good.

@@ -33,14 +33,17 @@ TargetFormat QueryTarget(GLuint target) {
     };
     const GLenum depthAt = window ? GL_DEPTH : GL_DEPTH_ATTACHMENT, stencilAt = window ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
     const GLenum colorAt = window ? GL_BACK : GL_COLOR_ATTACHMENT0;
-    int depthBits = 0, stencilBits = 0, redBits = 8;
+    int depthBits = 0, stencilBits = 0, redBits = 8, alphaBits = 8;
     bool floatDepth = false;
     if (query(depthAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) {
         depthBits = query(depthAt, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
         floatDepth = query(depthAt, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE) == GL_FLOAT;
     }
     if (query(stencilAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) stencilBits = query(stencilAt, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
-    if (query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) redBits = query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+    if (query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) != GL_NONE) {
+        redBits = query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+        alphaBits = query(colorAt, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+    }
     if (GL::GetError() != GL_NO_ERROR) {
         // A driver that cannot say: the window's requested 24-bit depth; the first copy checks it.
         DrainErrors();
@@ -52,6 +55,7 @@ TargetFormat QueryTarget(GLuint target) {
     else if (depthBits <= 16) f.depth = GL_DEPTH_COMPONENT16;
     else f.depth = stencilBits > 0 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
     if (redBits > 0 && redBits <= 5) f.color = GL_RGB565;
+    else if (alphaBits == 0) f.color = GL_RGB8;
     return f;
 }
 

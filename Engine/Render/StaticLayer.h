@@ -54,7 +54,7 @@ public:
 
     // Depth format for the framebuffer instead of the target's (0: the target's). For drivers that
     // report their default framebuffer's depth wrongly, and to exercise a refused copy.
-    void depthFormat(GLenum value) { _forcedDepthFormat = value, _size = {0, 0}; }
+    void depthFormat(GLenum value) { _forcedDepthFormat = value, _size = {0, 0}, _valid = false; }
 
 private:
     void Release();

@@ -71,6 +71,28 @@ float ShareOf(const std::vector<uint8_t>& rgba, int width, int height, Rect in, 
     return all ? static_cast<float>(n) / all : 0.0f;
 }
 
+// Pixels whose red, green or blue differ by more than `by` between two such pictures (all of
+// them when the sizes differ).
+inline size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by = 0) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size()) / 4;
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        n += std::abs(a[i] - b[i]) > by || std::abs(a[i + 1] - b[i + 1]) > by || std::abs(a[i + 2] - b[i + 2]) > by;
+    return n;
+}
+
+// A frame whose still surfaces come from their cached picture against the same frame drawn whole.
+// The copy of the picture into the window goes through the driver's conversions: a colour may land
+// one step away, and a depth a few units in 2^24 away, which changes which of two surfaces at the
+// same depth (a pane on its frame) shows at a few pixels: at most one pixel in tiesPer when the
+// scene has such surfaces (0: none may). Nothing else may differ.
+inline void ExpectSameFrame(const std::vector<uint8_t>& cached, const std::vector<uint8_t>& whole, const std::string& when, size_t tiesPer = 0) {
+    const size_t pixels = whole.size() / 4;
+    EXPECT_EQ(cached.size(), whole.size()) << when;
+    EXPECT_LE(DifferingPixels(cached, whole, 1), tiesPer ? pixels / tiesPer : 0) << when << ": pixels more than a step apart";
+    EXPECT_LE(DifferingPixels(cached, whole), pixels / 60) << when << ": pixels a step apart";
+}
+
 }  // namespace Engine::Testing
 
 // Puts an offscreen window of the given size into `target` (a std::unique_ptr<Engine::Window>), or

@@ -52,7 +52,8 @@ TEST_P(SampleScreenshot, ShowsLightSpriteLiquidAndInterface) {
         runtime.Step(1.0 / 60);
         window->Present();
     }
-    EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().opaque, 10);
+    const RenderSystem::FrameStats& stats = runtime.Service<RenderSystem>().lastFrame();
+    EXPECT_GT(stats.opaque + stats.fromLayer, 10);  // drawn now, or copied from the picture of the still ones
 #ifdef SAMPLE_SCENE_HAS_PARTICLES
     EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().particles, 10u);
 #endif
@@ -241,16 +242,22 @@ TEST(Window, ClosingTheWindowLeavesNoGpuWork) {
     Testing::SampleScene scene = Testing::BuildSampleScene();
     {
         OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 120, 240, false);
-        runtime.Step(1.0 / 60);
-        EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 1u);
+        for (int i = 0; i < 20; ++i) runtime.Step(1.0 / 60);  // long enough for the picture of the still surfaces
+        EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 20u);
+        EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().fromLayer, 10);
     }
-    // After the context is gone frames go on without drawing, and a new window draws again.
+    // After the context is gone frames go on without drawing, and a new window draws again, its
+    // picture of the still surfaces made anew.
     runtime.Step(1.0 / 60);
-    EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 1u);
+    EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 20u);
     OPEN_OFFSCREEN_WINDOW_OR_SKIP(again, 120, 240, false);
     runtime.Step(1.0 / 60);
-    EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 2u);
+    EXPECT_EQ(runtime.Service<RenderSystem>().framesRendered(), 21u);
     EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().opaque, 10);
+    for (int i = 0; i < 10; ++i) runtime.Step(1.0 / 60);
+    EXPECT_GT(runtime.Service<RenderSystem>().lastFrame().fromLayer, 10);
+    EXPECT_EQ(runtime.Service<RenderSystem>().lastFrame().opaque, 1);  // the liquid alone
+    EXPECT_FALSE(runtime.Service<RenderSystem>().staticLayerRefused());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Brewing/Item.h"
 #include "Brewing/MenuShop.h"
 #include "Engine/Render/Camera.h"
+#include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
 #include "Menus/MenuComplete.h"
 #include "Menus/MenuGame.h"
@@ -57,6 +58,22 @@ TEST_F(ScenePreview, ShopAtRest) {
     const Color clear = camera->clearColor();
     const Color c = At(rgba, {0, 1.7f, -2.2f});
     EXPECT_GT(std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b), 0.06f);
+}
+
+// The shop with its still surfaces copied from their cached picture is the shop drawn whole (see
+// ExpectSameFrame for the few pixels the driver's conversions may move).
+TEST_F(ScenePreview, ShopFromTheCachedPictureIsTheShopDrawnWhole) {
+    Shoot("scene_shop_cached", 240);
+    auto& render = runtime.Service<RenderSystem>();
+    std::vector<uint8_t> layered, whole;
+    std::string error;
+    ASSERT_TRUE(window->ReadPixels(layered, &error)) << error;
+    const RenderSystem::FrameStats stats = render.lastFrame();
+    render.staticLayer(false);
+    ASSERT_TRUE(window->ReadPixels(whole, &error)) << error;
+    EXPECT_GT(stats.fromLayer, 40);
+    EXPECT_GT(render.lastFrame().opaque, stats.opaque + 40);
+    Engine::Testing::ExpectSameFrame(layered, whole, "the shop at rest", 300);  // panes lie on their frames
 }
 
 // Straight down over the cauldron the water's colour fills the middle of the screen.

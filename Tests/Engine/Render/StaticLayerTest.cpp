@@ -1,0 +1,184 @@
+// The cached picture of still opaque surfaces: frames drawn with it are the frames drawn whole,
+// right on the first frame after anything changes, and it is drawn again only when needed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Engine/Core/Screen.h"
+#include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/Window.h"
+#include "Engine/Scene/Runtime.h"
+#include "Tests/Engine/Render/SampleScene.h"
+#include "Tests/Support/OffscreenWindow.h"
+
+namespace Engine {
+namespace {
+
+constexpr int W = 180, H = 390;
+
+class StaticLayerTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSIGN_OFFSCREEN_WINDOW_OR_SKIP(window, W, H, openGLES);
+        scene = Testing::BuildSampleScene();
+        // A textured box beside the ball, for changes of a texture.
+        auto material = Material::Create({1, 1, 1, 1});
+        material->texture(Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 200)));
+        boxMaterial = material;
+        box = Testing::AddShape(scene, "Box", Testing::Shape(Primitive::Shape::Box, 0.5f, 1, {0.5f, 0.5f, 0.5f}), {1, 1, 1, 1}, {0.9f, 1.2f, 1.0f});
+        box->GetComponent<MeshRenderer>()->material(material);
+        Steps(20);  // everything still has settled
+    }
+
+    // Frames as the program runs them; returns how many of them drew the picture again.
+    int Steps(int frames) {
+        int redraws = 0;
+        for (int i = 0; i < frames; ++i) {
+            EXPECT_TRUE(window->PollEvents());
+            runtime.Step(1.0 / 60);
+            redraws += render().lastFrame().layerRedraws;
+            window->Present();
+        }
+        return redraws;
+    }
+    RenderSystem& render() { return runtime.Service<RenderSystem>(); }
+    // This state drawn now, with or without the cached picture.
+    std::vector<uint8_t> Picture(bool layer) {
+        render().staticLayer(layer);
+        std::vector<uint8_t> rgba;
+        std::string error;
+        EXPECT_TRUE(window->ReadPixels(rgba, &error)) << error;
+        render().staticLayer(true);
+        return rgba;
+    }
+    static size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int by = 0) { return Testing::DifferingPixels(a, b, by); }
+    // Draws this state with the picture and checks it against the frame drawn whole; returns it.
+    std::vector<uint8_t> ExpectSameAsWhole(const char* when) {
+        const auto layered = Picture(true);
+        layeredStats = render().lastFrame();
+        const auto whole = Picture(false);
+        Testing::ExpectSameFrame(layered, whole, when);
+        return layered;
+    }
+
+    Runtime runtime;
+    std::unique_ptr<Window> window;
+    Testing::SampleScene scene;
+    GameObject* box = nullptr;
+    std::shared_ptr<Material> boxMaterial;
+    RenderSystem::FrameStats layeredStats;  // of the last frame drawn with the picture
+    bool openGLES = false;
+};
+
+// The same through OpenGL ES 3.0, whose copies between framebuffers are stricter.
+class StaticLayerOnES : public StaticLayerTest {
+public:
+    void SetUp() override {
+        openGLES = true;
+        StaticLayerTest::SetUp();
+    }
+};
+
+void ExpectTheStillSceneFromThePicture(StaticLayerTest& t) {
+    EXPECT_EQ(t.Steps(30), 0);
+    const RenderSystem::FrameStats& stats = t.render().lastFrame();
+    EXPECT_GT(stats.fromLayer, 15);
+    EXPECT_GT(stats.transparent, 0);  // the glass, the water and the bubbles are drawn every frame
+    EXPECT_FALSE(t.render().staticLayerRefused());
+    t.ExpectSameAsWhole("at rest");
+    EXPECT_EQ(t.layeredStats.layerRedraws, 0);
+}
+
+TEST_F(StaticLayerTest, StillSurfacesComeFromThePictureWhichIsNotDrawnAgainWhileNothingChanges) { ExpectTheStillSceneFromThePicture(*this); }
+TEST_F(StaticLayerOnES, StillSurfacesComeFromThePictureWhichIsNotDrawnAgainWhileNothingChanges) { ExpectTheStillSceneFromThePicture(*this); }
+
+// Each change shows on the very next frame, and the picture is drawn again once things are still.
+// A change of the view, light or size is drawn whole until it has kept still; a change of a
+// surface draws the picture again at once, without it, and once more with it when it has kept
+// still (twice as long as the first time, as it has changed after settling).
+struct Change {
+    const char* name;
+    bool ofView;
+    int redrawsAfter;  // in the 20 frames after
+    std::function<void(StaticLayerTest&)> apply;
+};
+
+class StaticLayerChange : public StaticLayerTest, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(StaticLayerChange, ShowsOnTheNextFrameAndIsCachedAgainOnceStill) {
+    const auto before = Picture(true);
+    GetParam().apply(*this);
+    const auto after = ExpectSameAsWhole("the next frame");
+    EXPECT_GT(Differing(before, after), 0u) << "the change does not show";
+    EXPECT_EQ(layeredStats.layerRedraws, GetParam().ofView ? 0 : 1);
+    EXPECT_EQ(layeredStats.fromLayer > 0, !GetParam().ofView);
+    EXPECT_EQ(Steps(20), GetParam().redrawsAfter);
+    EXPECT_GT(render().lastFrame().fromLayer, 10);
+    ExpectSameAsWhole("still again");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StaticLayerChange,
+    ::testing::Values(Change{"Moved", false, 1, [](StaticLayerTest& t) { t.scene.sphere->transform().position(t.scene.sphere->transform().position() + Vector3{0.2f, 0, 0}); }},
+                      Change{"Recoloured", false, 1, [](StaticLayerTest& t) { t.scene.sphere->GetComponent<MeshRenderer>()->material()->color({0.2f, 0.3f, 0.9f, 1}); }},
+                      Change{"Retextured", false, 1, [](StaticLayerTest& t) { t.boxMaterial->texture()->SetPixels(2, 2, {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255}); }},
+                      Change{"Disabled", false, 0, [](StaticLayerTest& t) { t.box->GetComponent<MeshRenderer>()->enabled(false); }},
+                      Change{"Destroyed", false, 0, [](StaticLayerTest& t) { t.runtime.DestroyImmediate(t.box); }},
+                      Change{"CameraMoved", true, 1, [](StaticLayerTest& t) { t.scene.camera->transform().position(t.scene.camera->transform().position() + Vector3{0.1f, 0, 0}); }},
+                      Change{"LightChanged", true, 1, [](StaticLayerTest& t) { Light* l = t.render().light(); l->intensity(l->intensity() * 0.6f); }},
+                      Change{"FogChanged", true, 1, [](StaticLayerTest& t) { t.render().settings()->fogEnd(6); }},
+                      Change{"Resized", true, 1, [](StaticLayerTest&) { Screen::Size(W - 40, H - 60); }}),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST_F(StaticLayerTest, ATargetThatRefusesTheCopyTurnsThePictureOffForGood) {
+    // Floating-point depth where the window's is fixed-point: a copy between them is refused.
+    render().staticLayerDepthFormat(GL_DEPTH_COMPONENT32F);
+    Steps(12);
+    EXPECT_TRUE(render().staticLayerRefused());
+    EXPECT_EQ(render().lastFrame().fromLayer, 0);
+    EXPECT_GT(render().lastFrame().opaque, 15);
+    ExpectSameAsWhole("refused");
+}
+
+TEST_F(StaticLayerTest, DrawsIntoTheFramebufferBoundWhenTheFrameStarts) {
+    // A picture of the test's own, with depth and stencil unlike the window's depth alone.
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    GL::GenFramebuffers(1, &framebuffer);
+    GL::GenRenderbuffers(1, &color);
+    GL::GenRenderbuffers(1, &depth);
+    GL::BindRenderbuffer(GL_RENDERBUFFER, color);
+    GL::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+    GL::BindRenderbuffer(GL_RENDERBUFFER, depth);
+    GL::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, W, H);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GL::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    GL::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    ASSERT_EQ(GL::CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    const auto read = [&](bool layer) {
+        render().staticLayer(layer);
+        for (int i = 0; i < 10; ++i) render().Render();  // the view of a new target settles first
+        std::vector<uint8_t> rgba(static_cast<size_t>(W) * H * 4);
+        GL::ReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const auto layered = read(true);
+    const RenderSystem::FrameStats stats = render().lastFrame();
+    GLint bound = 0;
+    GL::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    const auto whole = read(false);
+    GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GL::DeleteFramebuffers(1, &framebuffer);
+    GL::DeleteRenderbuffers(1, &color);
+    GL::DeleteRenderbuffers(1, &depth);
+    EXPECT_EQ(static_cast<GLuint>(bound), framebuffer);
+    EXPECT_GT(stats.fromLayer, 15);
+    EXPECT_FALSE(render().staticLayerRefused());
+    EXPECT_EQ(Differing(layered, whole), 0u);  // the picture has the target's very format
+    EXPECT_GT(Differing(layered, std::vector<uint8_t>(layered.size(), 0)), static_cast<size_t>(W * H / 2));
+}
+
+}  // namespace
+}  // namespace Engine
