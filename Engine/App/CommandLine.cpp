@@ -72,6 +72,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
             options.printPrefs = true;
         } else if (name == "--ads-debugger") {
             options.adsDebugger = true;
+        } else if (name == "--no-static-layer") {
+            options.noStaticLayer = true;
         } else if (name == "--data-dir") {
             if (!takeValue() || value.empty()) return needs("a directory");
             options.dataDirectory = value;
@@ -120,7 +122,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& argument
             return fail(arg.empty() ? std::string("an empty argument (\"\") is not an option") : "unknown argument " + arg);
         }
         if (hasInlineValue && (name == "--help" || name == "-h" || name == "--headless" || name == "--print-prefs" ||
-                               name == "--ads-debugger"))
+                               name == "--ads-debugger" || name == "--no-static-layer"))
             return fail(name + " takes no value");
     }
     return options;
@@ -172,7 +174,7 @@ std::string UsageText(const std::string& program) {
     return "usage: " + program +
            " [--data-dir DIR] [--size WxH] [--seed N] [--headless] [--fixed-dt S] [--frames N]\n"
            "       [--script FILE] [--autoplay LEVELS] [--screenshot FILE] [--dump-state FILE] [--print-prefs]\n"
-           "       [--backend URL] [--advertising-id ID] [--import-settings FILE] [--ads-debugger]\n"
+           "       [--backend URL] [--advertising-id ID] [--import-settings FILE] [--ads-debugger] [--no-static-layer]\n"
            "  --data-dir DIR      where the saved game lives (default $XDG_DATA_HOME/potionshop)\n"
            "  --size WxH          window or virtual screen size in pixels (default 468x1012)\n"
            "  --seed N            seed of the random generator, for repeatable runs\n"
@@ -187,7 +189,8 @@ std::string UsageText(const std::string& program) {
            "  --backend URL       send backend requests to this base instead of the settings' (http://127.0.0.1:8787/v)\n"
            "  --advertising-id ID the advertising identifier the device reports (a desktop has none)\n"
            "  --import-settings FILE  fetch the game's settings from the production backend into FILE, then exit\n"
-           "  --ads-debugger      open the advertisement network's mediation debugger over the game\n";
+           "  --ads-debugger      open the advertisement network's mediation debugger over the game\n"
+           "  --no-static-layer   draw every surface every frame, without the cached picture of the still ones\n";
 }
 
 }  // namespace Engine

@@ -25,6 +25,7 @@ struct Options {
     std::string advertisingId;   // the advertising identifier the device answers with
     std::string importSettings;  // the settings asset file to update from the backend, then exit
     bool adsDebugger = false;    // open the advertisement SDK's mediation debugger once the game runs
+    bool noStaticLayer = false;  // draw every surface every frame (no cached picture of the still ones)
     bool help = false;
 };
 

@@ -30,6 +30,7 @@
 #include "Engine/Device/SystemInfo.h"
 #include "Engine/Input/Pointer.h"
 #include "Engine/Input/PointerInput.h"
+#include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
 #include "Engine/Scene/SceneFile.h"
@@ -254,6 +255,7 @@ std::optional<int> Program::Run::Start(std::vector<std::string> arguments) {
         }
     }
     if (options.adsDebugger) AdMediation::Current().ShowMediationDebugger();
+    if (options.noStaticLayer) runtime.Service<RenderSystem>().staticLayer(false);
     if (options.autoplayLevels) hooks.startAutoplay(*options.autoplayLevels);
     if (script) _driver.emplace(std::move(*script), hooks);
     // With both --autoplay and --script the player plays first: the script's clock starts once it has

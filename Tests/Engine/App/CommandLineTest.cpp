@@ -12,7 +12,8 @@ TEST(CommandLine, ReadsEveryOption) {
     const auto options = ParseCommandLine({"--data-dir", "/tmp/x", "--size", "540x1170", "--seed", "9", "--headless", "--fixed-dt=0.02",
                                            "--frames", "10", "--script", "s.json", "--autoplay", "3", "--screenshot", "a.png",
                                            "--dump-state", "d.json", "--print-prefs", "--backend", "http://127.0.0.1:8787/v",
-                                           "--advertising-id", "ad-1", "--import-settings", "KPConfigData.asset.json", "--ads-debugger"},
+                                           "--advertising-id", "ad-1", "--import-settings", "KPConfigData.asset.json", "--ads-debugger",
+                                           "--no-static-layer"},
                                           &error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->dataDirectory, "/tmp/x");
@@ -31,6 +32,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(options->advertisingId, "ad-1");
     EXPECT_EQ(options->importSettings, "KPConfigData.asset.json");
     EXPECT_TRUE(options->adsDebugger);
+    EXPECT_TRUE(options->noStaticLayer);
 }
 
 TEST(CommandLine, MistakesNameTheArgument) {
@@ -50,6 +52,7 @@ TEST(CommandLine, MistakesNameTheArgument) {
         {{"--headless", ""}, "an empty argument (\"\") is not an option"},
         {{"--headless=1"}, "--headless takes no value"},
         {{"--ads-debugger=yes"}, "--ads-debugger takes no value"},
+        {{"--no-static-layer=1"}, "--no-static-layer takes no value"},
         {{"--backend", "127.0.0.1:8787/v"}, "--backend needs a base URL"},
         {{"--backend", "ftp://host/v"}, "--backend needs a base URL"},
         {{"--backend", "http:///v"}, "--backend needs a base URL"},
