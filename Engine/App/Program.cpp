@@ -65,6 +65,12 @@ bool WriteFile(const std::string& path, const std::string& text, std::string* er
     return true;
 }
 
+// The screen centre (pixels, bottom-left origin) of the visible button of that name, as the game
+// finds it, else as the engine does.
+std::optional<Vector2> FindButton(const GameHooks& hooks, Runtime& runtime, const std::string& name) {
+    return hooks.locateButton ? hooks.locateButton(name) : LocateButton(runtime, name);
+}
+
 // Feeds a script's steps into the input system at their times (seconds of real time from start).
 class ScriptDriver {
 public:
@@ -85,7 +91,7 @@ public:
                     break;
                 }
                 case Script::Step::Kind::Tap: {
-                    const auto at = _hooks.locateButton ? _hooks.locateButton(step.target) : LocateButton(runtime, step.target);
+                    const auto at = FindButton(_hooks, runtime, step.target);
                     if (!at) {
                         Log::Warning("script: no visible button named " + step.target + " to tap at " + std::to_string(step.time) + " s");
                         break;
@@ -134,6 +140,12 @@ public:
     bool headless() const { return !_window; }
     // The program's name in messages.
     void program(std::string name) { _program = std::move(name); }
+    // The game as --dump-state writes it, with the run's frame count and slowest frame so far.
+    OrderedJson State() const;
+    // Where a tap on the visible button of that name lands, in window pixels (origin top-left).
+    std::optional<Vector2> Locate(const std::string& name) const;
+    // Whether the run is between its start and its end (its scene loaded, its frames running).
+    bool running() const { return _runtime && !_finished; }
 
 private:
     using ClockType = std::chrono::steady_clock;
@@ -155,6 +167,7 @@ private:
     uint64_t _frames = 0;
     double _longestFrame = 0;
     uint64_t _persistedCommits = 0;
+    bool _finished = false;
 
     void PersistCommits();
 };
@@ -336,13 +349,12 @@ int Program::Run::Finish() {
         }
     }
     if (!options.dumpStateFile.empty()) {
-        OrderedJson state = _hooks.dumpState ? _hooks.dumpState() : OrderedJson::object();
-        state["run"] = {{"frames", _frames}, {"longest_frame_ms", _longestFrame * 1000}};
-        if (!WriteFile(options.dumpStateFile, state.dump(2) + "\n", &error)) {
+        if (!WriteFile(options.dumpStateFile, State().dump(2) + "\n", &error)) {
             std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
             exitCode = 1;
         }
     }
+    _finished = true;
     _runtime->Quit();
     if (!_store->Save()) {
         std::fprintf(stderr, "%s: the game could not be saved in %s: %s\n", program.c_str(), _dataDirectory.c_str(),
@@ -352,6 +364,18 @@ int Program::Run::Finish() {
     PersistCommits();
     Store::Current(nullptr);
     return exitCode;
+}
+
+OrderedJson Program::Run::State() const {
+    OrderedJson state = _hooks.dumpState ? _hooks.dumpState() : OrderedJson::object();
+    state["run"] = {{"frames", _frames}, {"longest_frame_ms", _longestFrame * 1000}};
+    return state;
+}
+
+std::optional<Vector2> Program::Run::Locate(const std::string& name) const {
+    const auto at = FindButton(_hooks, *_runtime, name);
+    if (!at) return std::nullopt;
+    return Vector2{at->x, static_cast<float>(Screen::height()) - at->y};
 }
 
 int Program::Main(int argc, char** argv, const GameHooks& hooks) {
@@ -370,6 +394,19 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
         Browser::ReportExit(*code);
         return *code;
     }
+    // The page may read the game while it runs (its tests do); once the run is over, it reads null.
+    Browser::ExposeReaders(
+        [] {
+            static std::string text;
+            text = run->running() ? run->State().dump() : "null";
+            return text.c_str();
+        },
+        [](const char* name) {
+            static std::string text;
+            const auto at = run->running() ? run->Locate(name) : std::nullopt;
+            text = at ? OrderedJson{{"x", at->x}, {"y", at->y}}.dump() : "null";
+            return text.c_str();
+        });
     emscripten_set_main_loop_arg(
         [](void*) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(run->realTime() ? 0 : 12);

@@ -27,8 +27,14 @@ bool Browser::Online() {
 bool Browser::OpenWindow(const std::string& url) {
     return EM_ASM_INT(
                {
+                   // Not with the "noopener" feature: window.open then returns null even when it
+                   // opened, which would hide a blocked pop-up. The new window is cut from this
+                   // page at once instead, before it has loaded anything.
                    try {
-                       return window.open(UTF8ToString($0), '_blank', 'noopener') !== null ? 1 : 0;
+                       const opened = window.open(UTF8ToString($0), '_blank');
+                       if (!opened) return 0;
+                       opened.opener = null;
+                       return 1;
                    } catch (e) {
                        return 0;
                    }
@@ -44,6 +50,26 @@ void Browser::ReportExit(int code) {
     std::printf("potionshop: exit %d\n", code);
     std::fflush(stdout);
     EM_ASM({ Module.potionshopExitCode = $0; if (Module.onPotionshopExit) Module.onPotionshopExit($0); }, code);
+}
+
+void Browser::ExposeReaders(const char* (*state)(), const char* (*locate)(const char* name)) {
+    EM_ASM(
+        {
+            const state = $0;
+            const locate = $1;
+            Module.potionshopState = function() { return JSON.parse(UTF8ToString(dynCall('i', state, []))); };
+            Module.potionshopLocate = function(name) {
+                const size = lengthBytesUTF8(String(name)) + 1;
+                const text = _malloc(size);
+                stringToUTF8(String(name), text, size);
+                try {
+                    return JSON.parse(UTF8ToString(dynCall('ii', locate, [text])));
+                } finally {
+                    _free(text);
+                }
+            };
+        },
+        state, locate);
 }
 
 }  // namespace Engine

@@ -23,6 +23,7 @@
 #include "GameUtils/I18nManager.h"
 #include "GameUtils/KPDataManager.h"
 #include "GameUtils/KPManager.h"
+#include "GameUtils/NoInternetManager.h"
 #include "GameUtils/RateManager.h"
 #include "GameUtils/SettingManager.h"
 #include "Menus/MenuComplete.h"
@@ -161,6 +162,8 @@ Engine::OrderedJson StateDump::Capture() {
                                                  {"vibration", data->GetVibration()},
                                                  {"language", i18n ? Engine::OrderedJson(i18n->GetLanguage()) : nullptr}}
                            : Engine::OrderedJson(nullptr);
+    // Whether the device has a network, as the services' no-connection notice sees it.
+    out["online"] = GameUtils::NoInternetManager::reachability() != Engine::NetworkReachability::NotReachable;
     out["ratePopup"] = services && services->rateManager() && services->rateManager()->IsShow();
     out["crosspromo"] = CrossPromoJson();
     return out;

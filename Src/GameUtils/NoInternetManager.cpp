@@ -16,6 +16,11 @@ std::function<Engine::NetworkReachability()>& NoInternetManager::Source() {
 
 void NoInternetManager::reachabilitySource(std::function<Engine::NetworkReachability()> source) { Source() = std::move(source); }
 
+Engine::NetworkReachability NoInternetManager::reachability() {
+    const auto& source = Source();
+    return source ? source() : Engine::Network::reachability();
+}
+
 void NoInternetManager::OnCreate() {
     BaseManager::OnCreate();
     if (canvas) canvas->SetActive(false);
@@ -23,9 +28,7 @@ void NoInternetManager::OnCreate() {
 
 void NoInternetManager::CheckInternet() {
     if (!canvas) return;
-    const auto& source = Source();
-    const Engine::NetworkReachability reach = source ? source() : Engine::Network::reachability();
-    if (reach != Engine::NetworkReachability::NotReachable) {
+    if (reachability() != Engine::NetworkReachability::NotReachable) {
         canvas->SetActive(false);
         return;
     }

@@ -17,6 +17,8 @@ class NoInternetManager : public BaseManager {
 
     // Where the connection state comes from (the device's network by default; tests replace it).
     static void reachabilitySource(std::function<Engine::NetworkReachability()> source);
+    // The connection state as the notice sees it, from that source.
+    static Engine::NetworkReachability reachability();
 
 protected:
     void OnCreate() override;

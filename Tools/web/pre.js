@@ -42,3 +42,21 @@ Module.preRun.push(function () {
     return (running ? 1 : 0) + (again ? 1 : 0);
   };
 })();
+
+// Sound starts at the first press, as browsers ask. SDL resumes its audio context on the first
+// touchstart, mousedown and keydown only, and browsers let a page start sound on a touch's end,
+// not its start: on a phone the one attempt came too early and the game stayed silent. The
+// context is resumed on every press that may start sound until it runs.
+(function () {
+  var presses = ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'];
+  function resume() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context) return;
+    if (context.state === 'running') {
+      presses.forEach(function (press) { document.removeEventListener(press, resume, true); });
+      return;
+    }
+    if (context.state === 'suspended') context.resume().catch(function () {});
+  }
+  presses.forEach(function (press) { document.addEventListener(press, resume, true); });
+})();
