@@ -10,6 +10,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+import { check, failures, pictureFacts, verdicts, watchConsole } from './harness.mjs';
+import { platformChecks } from './platform.mjs';
 import { startServer } from './server.mjs';
 
 const { values: args } = parseArgs({
@@ -33,24 +35,7 @@ if (!fs.existsSync(path.join(args.web, 'index.html'))) {
 const require = createRequire(path.join(path.resolve(args.modules), 'node_modules', 'index.js'));
 const puppeteer = require('puppeteer-core');
 
-// A run of the page: the console's errors, and the end of the run with its exit code.
-const RunTimeoutMs = 240000;
-const results = [];
-function check(name, ok, detail = '') {  // detail: the figures behind the verdict
-  results.push(ok);
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? `: ${detail}` : ''}`);
-}
-
-function watchConsole(page) {
-  const errors = [];
-  page.on('console', (message) => {
-    if (process.env.POTIONSHOP_WEB_TEST_VERBOSE) console.log(`  [page] ${message.text()}`);
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  page.on('pageerror', (error) => errors.push(`uncaught: ${error.message}`));
-  page.on('requestfailed', (request) => errors.push(`request failed: ${request.url()} ${request.failure()?.errorText}`));
-  return errors;
-}
+const RunTimeoutMs = 240000;  // the longest wait for the end of a run
 
 // Opens the page with the options in its query; resolves once the game has drawn its first frame.
 async function open(page, query) {
@@ -75,33 +60,12 @@ async function play(page, query) {
 
 const readGameFile = (page, file) => page.evaluate((f) => Module.FS.readFile(f, { encoding: 'utf8' }), file);
 
-// Share of the shot's pixels unlike the page's own background, and how many colours it has: a
-// drawn shop fills the canvas with many colours, a blank or failed page has a handful.
-async function pictureFacts(page, png) {
-  return page.evaluate(async (base64) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${base64}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const { data } = context.getImageData(0, 0, image.width, image.height);
-    const colours = new Set();
-    let drawn = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      colours.add(((data[i] >> 3) << 10) | ((data[i + 1] >> 3) << 5) | (data[i + 2] >> 3));
-      if (Math.abs(data[i] - 0x1d) + Math.abs(data[i + 1] - 0x14) + Math.abs(data[i + 2] - 0x26) > 24) drawn++;
-    }
-    return { colours: colours.size, drawn: drawn / (data.length / 4) };
-  }, png.toString('base64'));
-}
-
-// The state both builds compare: the run's own figures (frames, wall time) differ by nature.
+// The state both builds compare: the run's own figures (frames, wall time) differ by nature, and
+// whether the device is online comes from the machine (its interfaces) or the browser.
 function comparable(state) {
   const copy = structuredClone(state);
   delete copy.run;
+  delete copy.online;
   return copy;
 }
 
@@ -146,7 +110,7 @@ try {
     check('the page logs no error on its console', errors.length === 0, errors.slice(0, 5).join(' | '));
     const firstFrame = await page.evaluate(() => Module.potionshopFirstFrameMs);
     console.log(`     first frame ${firstFrame.toFixed(0)} ms after the page was opened`);
-    const facts = await pictureFacts(page, shot);
+    const facts = await pictureFacts((fn, ...values) => page.evaluate(fn, ...values), shot);
     check('a screenshot shows the shop drawn', facts.drawn > 0.9 && facts.colours > 300,
       `${(facts.drawn * 100).toFixed(0)}% drawn, ${facts.colours} colours`);
     fs.writeFileSync(path.join(os.tmpdir(), 'potionshop-browser-shop.png'), shot);  // to look at
@@ -183,12 +147,15 @@ try {
     fs.rmSync(dataDir, { recursive: true, force: true });
     await context.close();
   }
+
+  // Where the browser differs from the desktop: sound, touch, video, links, visibility, network.
+  await platformChecks(browser, server);
 } finally {
   await browser.close();
   await server.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
-const failed = results.filter((ok) => !ok).length;
-console.log(`${results.length - failed} passed, ${failed} failed`);
+const failed = failures();
+console.log(`${verdicts() - failed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -17,11 +17,20 @@ const Types = {
   '.webm': 'video/webm',
 };
 
-// Serves each folder of roots under its key ("/" for the first); resolves to { url, close }.
+// Serves the files of the folders of roots (the first that has the path); resolves to
+// { url, close, route }. route(prefix, handler) answers the paths under prefix with
+// handler(request, response, url) instead: the page's other services, from the same origin.
 export function startServer(...roots) {
   const folders = roots.map((root) => path.resolve(root));
+  const routes = [];
   const server = http.createServer((request, response) => {
-    const { pathname } = new URL(request.url, 'http://localhost');
+    const url = new URL(request.url, 'http://localhost');
+    const { pathname } = url;
+    const route = routes.find(({ prefix }) => pathname.startsWith(prefix));
+    if (route) {
+      route.handler(request, response, url);
+      return;
+    }
     let file = null;
     try {
       const relative = decodeURIComponent(pathname).replace(/^\/+/, '');
@@ -52,6 +61,7 @@ export function startServer(...roots) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}`,
         close: () => new Promise((done) => server.close(done)),
+        route: (prefix, handler) => routes.push({ prefix, handler }),
       });
     });
   });
