@@ -27,7 +27,11 @@ struct HttpClient::Transfer {
 
     static void Done(emscripten_fetch_t* fetch, bool failed) {
         auto* self = static_cast<Transfer*>(fetch->userData);
-        if (!self) return;  // abandoned
+        if (!self) {
+            // Abandoned in flight: the fetch was kept for the browser's answer, which is now in.
+            emscripten_fetch_close(fetch);
+            return;
+        }
         self->finished = true;
         self->failed = failed;
         self->status = fetch->status;
@@ -67,7 +71,10 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, request->method().c_str());
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // Straight to the network: without REPLACE the fetch first looks for the address in its
+    // IndexedDB cache (which nothing here fills) and starts the exchange only later, reading
+    // the request from memory that may be gone by then.
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
     // The browser has no separate connection time-out: the whole request gets the total.
     attr.timeoutMSecs = static_cast<unsigned long>(_limits.totalTimeoutMs);
     attr.requestHeaders = transfer->headers.data();
@@ -115,8 +122,11 @@ void HttpClient::Complete(Transfer& transfer, int) {
 
 void HttpClient::Remove(Transfer& transfer) {
     if (transfer.fetch) {
-        transfer.fetch->userData = nullptr;  // an answer still on its way finds no transfer
-        emscripten_fetch_close(transfer.fetch);
+        // Closing a fetch in flight frees it while the browser's exchange goes on and later writes
+        // its answer into it: one in flight is only let go (the answer finds no transfer and
+        // closes it), a finished one is closed now.
+        transfer.fetch->userData = nullptr;
+        if (transfer.finished) emscripten_fetch_close(transfer.fetch);
         transfer.fetch = nullptr;
     }
     const auto it = std::find_if(_transfers.begin(), _transfers.end(), [&](const auto& t) { return t.get() == &transfer; });

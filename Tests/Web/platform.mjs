@@ -60,8 +60,8 @@ export async function platformChecks(browser, server) {
   const opened = () => read('window.potionshopTestOpened');
   const shows = (menu) => (s) => s.menus.includes(menu);
 
-  const open = async () => {
-    await page.goto(`${server.url}/index.html?seed=7&backend=${encodeURIComponent(backend.base)}`, { waitUntil: 'load' });
+  const open = async (more = '') => {
+    await page.goto(`${server.url}/index.html?seed=7&backend=${encodeURIComponent(backend.base)}${more}`, { waitUntil: 'load' });
     return until(() => read('typeof Module !== "undefined" && Module.potionshopFirstFrameMs !== undefined'), Boolean, 60000);
   };
   // Where the canvas is on the page, and its scale: the page fits it to the window.
@@ -191,6 +191,16 @@ export async function platformChecks(browser, server) {
     check('a privacy link of the consent dialog opens with window.open', JSON.stringify(privacy) === JSON.stringify([PrivacyLink]),
       missing ? `no ${missing} button to tap` : `opened ${JSON.stringify(privacy)}`);
     check('the reloads log no error either', errors.length === 0, errors.slice(0, 5).join(' | '));
+
+    // A run that ends sends its last session report as it quits. The page cannot wait for the
+    // answer: the request is let go, not torn from under the browser, and the report arrives.
+    const reported = backend.count('POST /v6/analytics/session');
+    await open('&frames=60');
+    const exit = await until(() => read('Module.potionshopExitCode'), (code) => code !== undefined, 60000);
+    const arrived = await until(async () => backend.count('POST /v6/analytics/session'), (n) => n > reported, 5000);
+    await sleep(500);
+    check('a run that ends sends its last session report, with no error', exit === 0 && Boolean(arrived) && errors.length === 0,
+      `exit ${exit}, session reports ${reported} -> ${backend.count('POST /v6/analytics/session')}; ${errors.slice(0, 3).join(' | ')}`);
   } finally {
     await context.close();
   }
