@@ -60,6 +60,7 @@
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                       \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                   \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                         \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                   \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                   \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                 \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                       \

@@ -62,6 +62,7 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _decode = nullptr;  // the pixels given replace whatever the file held
     _dirty = true;
     _version = NextVersion();
+    _regionX0 = _regionX1 = 0;
     return true;
 }
 
@@ -86,6 +87,48 @@ const std::vector<uint8_t>& Texture::pixels() const {
     return _pixels;
 }
 
+bool Texture::WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch) {
+    if (!rgba || width <= 0 || height <= 0 || x < 0 || y < 0 || x > _width - width || y > _height - height) return false;
+    Decode();
+    _decode = nullptr;  // the pixels written replace whatever the file held
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&_pixels[(static_cast<size_t>(y + row) * _width + x) * 4], rgba + row * pitch, static_cast<size_t>(width) * 4);
+    _version = NextVersion();
+    const bool uploaded = _handle && _generation == GL::generation();
+    if (!uploaded || (_dirty && _regionX0 >= _regionX1)) {
+        _dirty = true;  // a whole upload is due anyway
+        return true;
+    }
+    if (_regionX0 >= _regionX1) _regionX0 = x, _regionY0 = y, _regionX1 = x + width, _regionY1 = y + height;
+    _regionX0 = std::min(_regionX0, x);
+    _regionY0 = std::min(_regionY0, y);
+    _regionX1 = std::max(_regionX1, x + width);
+    _regionY1 = std::max(_regionY1, y + height);
+    _dirty = true;
+    return true;
+}
+
+void Texture::UploadRegion() const {
+    const int w = _regionX1 - _regionX0, h = _regionY1 - _regionY0;
+    std::vector<uint8_t> block(static_cast<size_t>(w) * h * 4);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* src = &_pixels[(static_cast<size_t>(_regionY0 + row) * _width + _regionX0) * 4];
+        uint8_t* dst = &block[static_cast<size_t>(row) * w * 4];
+        for (int i = 0; i < w * 4; i += 4) {
+            const unsigned a = src[i + 3];
+            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
+            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    GL::BindTexture(GL_TEXTURE_2D, _handle);
+    GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GL::TexSubImage2D(GL_TEXTURE_2D, 0, _regionX0, _regionY0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+    _regionX0 = _regionX1 = 0;
+    _dirty = false;
+}
+
 bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
     Decode();
     if (_width == 0 || rgba.size() != _pixels.size()) return false;
@@ -93,6 +136,7 @@ bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
     _decode = nullptr;  // the pixels given replace whatever the file held
     _dirty = true;
     _version = NextVersion();
+    _regionX0 = _regionX1 = 0;
     return true;
 }
 
@@ -114,7 +158,7 @@ void Texture::mipmaps(bool value) {
     _mipmaps = value;
     _version = NextVersion();
     // Levels are made with the upload; a texture already on the GPU is sent again with them.
-    if (value && _handle && !_mipmapsMade) _dirty = true;
+    if (value && _handle && !_mipmapsMade) _dirty = true, _regionX0 = _regionX1 = 0;
     if (_handle) SetFilter();
 }
 
@@ -154,6 +198,13 @@ void Texture::wrap(Wrap u, Wrap v) {
     _wrapV = v;
     _dirty = true;
     _version = NextVersion();
+    _regionX0 = _regionX1 = 0;
+}
+
+bool Texture::Prepare() const {
+    if (!GL::ready() || _width == 0 || onGpu()) return false;
+    glHandle();
+    return true;
 }
 
 GLuint Texture::glHandle() const {
@@ -161,8 +212,13 @@ GLuint Texture::glHandle() const {
     if (_handle && _generation != GL::generation()) {
         _handle = 0;  // made for a context that is gone
         _dirty = true;
+        _regionX0 = _regionX1 = 0;
     }
     if (_handle && !_dirty) return _handle;
+    if (_handle && _regionX0 < _regionX1 && !_mipmaps) {
+        UploadRegion();
+        return _handle;
+    }
     // A picture replaced every few frames goes into a new texture object each time: writing into
     // the one the previous frame drew with would make a software renderer wait for that frame.
     if (_handle && !_mipmaps) ReleaseGpu();
@@ -210,6 +266,7 @@ GLuint Texture::glHandle() const {
     }
     SetFilter();
     _dirty = false;
+    _regionX0 = _regionX1 = 0;
     if (_decode) {
         // The file can give the pixels again; the GPU holds them now. (Assigning {} would keep
         // the buffer: a vector keeps its capacity when assigned an empty list.)

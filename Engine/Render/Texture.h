@@ -42,6 +42,11 @@ class Texture final : public Asset {
     size_t heldBytes() const { return _pixels.capacity(); }
     // Replaces the pixels (same rule as FromPixels); the GPU copy is refreshed on next use.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Writes a block of RGBA rows (top row first, pitch bytes apart) at column x, row y from the
+    // top; false and nothing written when it does not lie inside. On the GPU only that block is
+    // sent again, into the same texture object, so a picture shared by many (the text atlas's
+    // pages) keeps its texture while parts of it change.
+    bool WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch);
     // Exchanges the pixels with rgba, which must hold as many pixels as the texture (false and
     // nothing changed otherwise); for pictures replaced every frame without reallocating.
     bool SwapPixels(std::vector<uint8_t>& rgba);
@@ -69,6 +74,11 @@ class Texture final : public Asset {
     // The GPU texture, uploaded now if needed (premultiplied; with its mipmap levels when it
     // has mipmaps); 0 without a context.
     GLuint glHandle() const;
+    // Whether the current pixels are on the GPU of the current context (drawing uploads nothing).
+    bool onGpu() const { return _handle && !_dirty && GL::ready() && _generation == GL::generation(); }
+    // Uploads now (decoding first if needed) when a context exists and the pixels are not on the
+    // GPU yet; true when it did.
+    bool Prepare() const;
 
     // The next mipmap level of RGBA pixels of width x height: each pixel the mean of the 2 x 2
     // above it (the last row or column repeated on an odd side), at least 1 x 1.
@@ -76,6 +86,7 @@ class Texture final : public Asset {
 
 private:
     void ReleaseGpu() const;
+    void UploadRegion() const;
     bool Decode() const;
     void SetFilter() const;
 
@@ -94,6 +105,8 @@ private:
     mutable GLuint _handle = 0;
     mutable uint32_t _generation = 0;
     mutable bool _dirty = true;
+    // The part changed since the upload, when only WriteRegion changed it (x0 < x1 then).
+    mutable int _regionX0 = 0, _regionY0 = 0, _regionX1 = 0, _regionY1 = 0;
 };
 
 }  // namespace Engine

@@ -32,6 +32,10 @@ class Graphic : public Behaviour {
     Color DrawColor(float groupAlpha) const;
 
     virtual void Draw(const UIDrawContext& context) {}
+    // Makes ready now what the first Draw would otherwise make (pictures decoded and on the GPU,
+    // a text's glyph pictures), so that a screen's first shown frame costs no more than the next;
+    // nothing without a GL context. True when it did work, false when all was ready already.
+    virtual bool Prepare() { return false; }
     // Whether a point of the graphic's own frame catches a press; the rect by default.
     virtual bool Raycast(const Vector2& local, const Rect& rect) const { return rect.Contains(local); }
 

@@ -33,6 +33,8 @@ void Image::SetNativeSize() {
     rt.SetSize(1, r.height * k);
 }
 
+bool Image::Prepare() { return _sprite && _sprite->texture() && _sprite->texture()->Prepare(); }
+
 void Image::Draw(const UIDrawContext& context) {
     Rect r = context.rect;
     const Color color = DrawColor(context.alpha);

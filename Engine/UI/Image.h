@@ -45,6 +45,7 @@ class Image : public Graphic {
     void SetNativeSize();
 
     void Draw(const UIDrawContext& context) override;
+    bool Prepare() override;
 
 private:
     void DrawSliced(const UIDrawContext& context, const Rect& r, Color color);

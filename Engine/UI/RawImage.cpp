@@ -9,6 +9,8 @@ ENGINE_REGISTER(RawImage)
 
 void RawImage::Reflect(TypeBuilder<RawImage>& t) { t.Field("texture", &RawImage::_texture).Field("uvRect", &RawImage::_uvRect); }
 
+bool RawImage::Prepare() { return _texture && _texture->Prepare(); }
+
 void RawImage::Draw(const UIDrawContext& context) {
     context.Rect(context.rect, _texture.get(), _uvRect, DrawColor(context.alpha));
 }

@@ -19,6 +19,7 @@ class RawImage : public Graphic {
     void uvRect(const Vector4& value) { _uvRect = value; }
 
     void Draw(const UIDrawContext& context) override;
+    bool Prepare() override;
 
 private:
     std::shared_ptr<Texture> _texture;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Engine/Core/Log.h"
+#include "Engine/Render/GL.h"
 #include "Engine/Render/Texture.h"
 #include "Engine/UI/Canvas.h"
 #include "Engine/UI/Font.h"
@@ -106,18 +107,38 @@ float Text::shownFontSize() {
     return _fittedSize;
 }
 
-void Text::Draw(const UIDrawContext& context) {
-    if (_text.empty()) return;
+bool Text::MeshIn(const Rect& rect) {
+    if (_text.empty()) {
+        _mesh.reset();  // gives its block back to the atlas
+        _meshKey.clear();
+        return false;
+    }
     const auto& f = font();
-    if (!f) return;
-    const TextLayout& layout = LayoutIn(&context.rect);
+    if (!f) return false;
+    const TextLayout& layout = LayoutIn(&rect);
     const float ppu = Canvas::ScaleFactor();
     const int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
-    if (_meshKey.empty() || !_mesh || outline != _meshOutline) {
-        _meshKey = _layoutKey + ":o" + std::to_string(outline);
-        _mesh = TextMesh::Get(_meshKey, layout, *f, outline);
-        _meshOutline = outline;
-    }
+    if (!_meshKey.empty() && _mesh && outline == _meshOutline) return false;
+    _meshKey = _layoutKey + ":o" + std::to_string(outline);
+    _mesh = TextMesh::Get(_meshKey, layout, *f, outline);
+    _meshOutline = outline;
+    return true;
+}
+
+bool Text::Prepare() {
+    if (!GL::ready()) return false;
+    const Rect rect = rectTransform().rect();
+    bool made = MeshIn(rect);
+    if (_mesh && _mesh->texture) made = _mesh->texture->Prepare() || made;
+    return made;
+}
+
+void Text::Draw(const UIDrawContext& context) {
+    MeshIn(context.rect);
+    if (_text.empty() || !font() || !_mesh) return;
+    const TextLayout& layout = _layout;
+    const float ppu = Canvas::ScaleFactor();
+    const int outline = _meshOutline;
     const TextMesh& mesh = *_mesh;
     if (!mesh.texture || mesh.quads.empty()) return;
 

@@ -63,8 +63,11 @@ class Text : public Graphic {
     float shownFontSize();
 
     void Draw(const UIDrawContext& context) override;
+    bool Prepare() override;
 
 private:
+    // Lays out in rect and finds or makes the glyph picture for it; true when it made one.
+    bool MeshIn(const Rect& rect);
     const TextLayout& LayoutIn(const Rect* rect);
     float FittedSize(const Font& font, float ppu, float maxWidth, const Vector2& box);
     std::string Key(float ppu, float maxWidth, float size, int outline) const;

@@ -55,11 +55,11 @@ std::shared_ptr<TextMesh> TextMesh::Rasterize(TextLayout layout, const Font& fon
         }
     }
     // Shelf packing, one pixel apart so that filtering never bleeds between pieces.
-    // The shelves are at most 512 pixels wide (wider only for a wider piece), and no wider than
-    // all the pieces side by side: a short label gets a small texture.
+    // The shelves fit an atlas page (wider only for a wider piece), and are no wider than
+    // all the pieces side by side: a short label takes a small block.
     int widest = 1, row = 0;
     for (const auto& p : pictures) widest = std::max(widest, p.surface->w), row += p.surface->w + 1;
-    const int atlasWidth = std::min(4096, std::max(widest, std::min(row, 512))) + 2;
+    const int atlasWidth = std::min(4096, std::max(widest, std::min(row, TextAtlas::PageSize - 2))) + 2;
     int x = 1, y = 1, shelf = 0;
     for (auto& p : pictures) {
         if (x + p.surface->w + 1 > atlasWidth) x = 1, y += shelf + 1, shelf = 0;
@@ -81,7 +81,11 @@ std::shared_ptr<TextMesh> TextMesh::Rasterize(TextLayout layout, const Font& fon
     }
     // Outlines first, so the fill lands on top of every outline.
     std::stable_sort(mesh->quads.begin(), mesh->quads.end(), [](const Quad& a, const Quad& b) { return a.outline > b.outline; });
-    mesh->texture = Texture::FromPixels(atlasWidth, atlasHeight, std::move(pixels));
+    mesh->block = TextAtlas::Shared().Place(atlasWidth, atlasHeight, pixels);
+    if (mesh->block) {
+        mesh->texture = mesh->block->page();
+        for (auto& q : mesh->quads) q.atlas.x += static_cast<float>(mesh->block->x()), q.atlas.y += static_cast<float>(mesh->block->y());
+    }
     mesh->layout = std::move(layout);
     return mesh;
 }

@@ -37,7 +37,12 @@ void MenuShop::OnStart() {
         bRewarded->onClick.AddListener([] {
             if (KPMANAGER && KPMANAGER->adsManager()) KPMANAGER->adsManager()->ShowRewarded(&MenuShop::OnRewarded);
         });
-    if (!_pfBIngredient) return;
+    BuildProducts();
+}
+
+void MenuShop::BuildProducts() {
+    if (_built || !_pfBIngredient) return;
+    _built = true;
     for (const auto& item : ItemsHandler::GetItems()) {
         if (!item) continue;
         BIngredient* product = Engine::Instantiate(*_pfBIngredient, _content.get());

@@ -30,11 +30,16 @@ class MenuShop : public AMenu {
     void Hide() override;
     // Plays the seller's purchase animation.
     void Buying();
+    // Makes the product buttons (once), so that the shop can be prepared before it first opens.
+    void BuildProducts();
     // The rewarded advertisement's answer: the reward only when it was earned.
     static void OnRewarded(bool rewarded);
 
 protected:
     void OnStart() override;
+
+private:
+    bool _built = false;
 };
 
 }  // namespace Kappora

@@ -4,6 +4,7 @@
 #include "Brewing/MenuShop.h"
 #include "Engine/Scene/Instantiate.h"
 #include "Engine/Scene/Runtime.h"
+#include "Engine/UI/UIPreparer.h"
 #include "Framework/DataManager.h"
 #include "Framework/Map.h"
 #include "Framework/ResourcesManager.h"
@@ -45,6 +46,7 @@ void Game::state(States value) {
                 if (KPMANAGER && DATAMANAGER) KPMANAGER->OnGameStarted(DATAMANAGER->GetLevel());
                 HideAllMenus();
                 if (menuGame) menuGame->Display();
+                PrepareMenus();
                 return;
             case States::Lose:
                 if (KPMANAGER) KPMANAGER->OnGameFinished(false, 0.0f);
@@ -72,6 +74,19 @@ void Game::Reset() {
     Engine::Ref<Map> chosen = RESOURCESMANAGER ? RESOURCESMANAGER->GetMap() : Engine::Ref<Map>();
     _map = chosen ? Engine::Ref<Map>(Engine::Instantiate(*chosen, &transform())) : Engine::Ref<Map>();
     if (PLAYER) PLAYER->Reset();
+}
+
+void Game::PrepareMenus() {
+    // The screens a level leads to (the ingredient card, the result, the shop), made ready while
+    // the level plays, so that none stalls its first frame decoding pictures and making texts.
+    auto& preparer = Engine::Runtime::Current().Service<Engine::UIPreparer>();
+    constexpr int AfterLevelStart = 30;
+    if (menuItemPicker) preparer.Prepare(menuItemPicker->gameObject(), AfterLevelStart);
+    if (menuComplete) preparer.Prepare(menuComplete->gameObject(), AfterLevelStart);
+    if (menuShop) {
+        menuShop->BuildProducts();
+        preparer.Prepare(menuShop->gameObject(), AfterLevelStart);
+    }
 }
 
 void Game::HideAllMenus() {

@@ -51,6 +51,8 @@ protected:
 
 private:
     void HideAllMenus();
+    // Queues the screens a level leads to for preparation while it plays.
+    void PrepareMenus();
 
     States _state = States::None;
     StateChangeEvent _onStateChange;

@@ -8,6 +8,7 @@
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/RichText.h"
 #include "Engine/UI/Text.h"
+#include "Engine/UI/TextAtlas.h"
 #include "Tests/Engine/UI/UIFixture.h"
 
 #include <filesystem>
@@ -126,19 +127,60 @@ TEST_F(Texts, GlyphsAreRasterisedOnlyWhenTheTextChanges) {
     EXPECT_EQ(v[0].r, 0) << "outlines first, in the outline colour";
     EXPECT_EQ(v[3 * 4].b, 0) << "the coloured run keeps its tag colour";
 
-    // A colour change redraws with the same picture; a text change makes a new one.
+    // A colour change redraws with the same picture; a text change writes its picture into the
+    // same atlas page, in another block.
+    const float u = v[0].u;
     label->color({0.2f, 0.2f, 0.2f, 1});
     EXPECT_EQ(draw(), first);
+    EXPECT_EQ(batch.vertices()[0].u, u);
     label->text("Coins <color=#ffcc00>260</color>");
-    EXPECT_NE(draw(), first);
+    EXPECT_EQ(draw(), first);
     // Any glyph pixel is white with coverage alpha, so colour comes from the vertices.
     bool inked = false;
-    for (size_t i = 3; i < draw()->pixels().size(); i += 4) inked |= draw()->pixels()[i] > 200;
+    const auto& pixels = draw()->pixels();
+    for (size_t i = 3; i < pixels.size(); i += 4) inked |= pixels[i] > 200;
     EXPECT_TRUE(inked);
-    // A short text gets a texture about as wide as its glyphs, not a whole shelf.
+    // A short text takes a block about as wide as its glyphs, not a whole shelf.
     label->outlineWidth(0);
     label->text("7");
-    EXPECT_LT(draw()->width(), 64);
+    const Texture* page = draw();
+    const auto& seven = batch.vertices();
+    EXPECT_LT((seven[1].u - seven[0].u) * page->width() + (seven[2].u - seven[0].u) * page->width(), 64);
+}
+
+// A counter shown through many values keeps one atlas page: each value gives its block back when
+// the next replaces it, and the page goes once no text shows anything on it.
+TEST_F(Texts, AChangingCounterReusesItsAtlasPageAndTheLastTextFreesIt) {
+    const size_t pagesBefore = TextAtlas::Shared().pageCount();
+    label->fontSize(90);
+    label->outlineWidth(4);
+    SpriteBatch batch;
+    const auto draw = [&] {
+        batch.Begin(Screen::width(), Screen::height());
+        ui().Draw(batch);
+        return batch.batches().empty() ? nullptr : batch.batches().back().texture;
+    };
+    label->text("+0");
+    const Texture* page = draw();
+    ASSERT_NE(page, nullptr);
+    // Two hundred values of this size would fill several pages if no block came back.
+    for (int value = 1; value <= 200; ++value) {
+        label->text("+" + std::to_string(value * 7));
+        ASSERT_EQ(draw(), page) << "value " << value * 7;
+    }
+    EXPECT_EQ(TextAtlas::Shared().pageCount(), pagesBefore + 1);
+    // The shown value's glyphs are where its quads sample.
+    const auto& q = batch.vertices();
+    const float x0 = std::min(q[0].u, q[2].u) * page->width(), x1 = std::max(q[0].u, q[2].u) * page->width();
+    const float y0 = std::min(q[0].v, q[2].v) * page->height(), y1 = std::max(q[0].v, q[2].v) * page->height();  // v runs down
+    int inked = 0;
+    for (int y = static_cast<int>(y0); y < static_cast<int>(y1); ++y)
+        for (int x = static_cast<int>(x0); x < static_cast<int>(x1); ++x) inked += page->GetPixel(x, y).a > 0.5f;
+    EXPECT_GT(inked, 20);
+
+    label->text("");
+    draw();
+    EXPECT_EQ(TextAtlas::Shared().pageCount(), pagesBefore) << "an unused page stays alive";
 }
 
 TEST(Font, PackagedFontsLoadByPathAndBadFilesAreRefusedWithTheirName) {
