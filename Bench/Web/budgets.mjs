@@ -4,7 +4,8 @@
 //   - the first frame: from opening the page to the game's first frame, at most 2 s;
 //   - the shop frame against a lit full-screen quad (quad.html) in the same browser, both unpaced
 //     (no vsync, no frame-rate limit), as the median time between animation frames that each end
-//     with the GPU's work done.
+//     with the GPU's work done; the shop also with every surface drawn every frame
+//     (--no-static-layer), for the cached picture's share.
 //   node Bench/Web/budgets.mjs --web build/web --modules build/web-test [--chromium BIN] [--runs N]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -93,15 +94,21 @@ const frameMs = (page, canvasSelector) =>
     canvasSelector,
   );
 const browser = await launch(['--disable-frame-rate-limit', '--disable-gpu-vsync']);
-const shopFrames = [];
-const quadFrames = [];
-for (let i = 0; i < runs; ++i) {
+const shopFrame = async (query) => {
   const shop = await browser.newPage();
-  await shop.goto(`${server.url}/index.html?seed=7`);
+  await shop.goto(`${server.url}/index.html?${query}`);
   await shop.waitForFunction(() => typeof Module !== 'undefined' && Module.potionshopFirstFrameMs !== undefined, { timeout: 60000 });
   await new Promise((resolve) => setTimeout(resolve, 5000));  // the first customer reaches the counter
-  shopFrames.push(await frameMs(shop, '#canvas'));
+  const ms = await frameMs(shop, '#canvas');
   await shop.close();
+  return ms;
+};
+const shopFrames = [];
+const wholeFrames = [];  // every surface drawn every frame, without the cached picture of the still ones
+const quadFrames = [];
+for (let i = 0; i < runs; ++i) {
+  shopFrames.push(await shopFrame('seed=7'));
+  wholeFrames.push(await shopFrame('seed=7&no-static-layer'));
   const quad = await browser.newPage();
   await quad.goto(`${server.url}/quad.html`);
   await quad.waitForFunction(() => window.quadFrames > 10);
@@ -111,6 +118,9 @@ for (let i = 0; i < runs; ++i) {
 await browser.close();
 await server.close();
 const shopMs = median(shopFrames);
+const wholeMs = median(wholeFrames);
 const quadMs = median(quadFrames);
+const list = (frames) => frames.map((t) => t.toFixed(1)).join(', ');
 console.log(`shop frame      ${shopMs.toFixed(2)} ms, lit quad ${quadMs.toFixed(2)} ms: ratio ${(shopMs / quadMs).toFixed(2)}`
-  + ` (medians of ${runs}: shop ${shopFrames.map((t) => t.toFixed(1)).join(', ')}; quad ${quadFrames.map((t) => t.toFixed(1)).join(', ')})`);
+  + ` (medians of ${runs}: shop ${list(shopFrames)}; quad ${list(quadFrames)})`);
+console.log(`  every surface every frame (--no-static-layer) ${wholeMs.toFixed(2)} ms: ratio ${(wholeMs / quadMs).toFixed(2)} (${list(wholeFrames)})`);

@@ -85,6 +85,7 @@ bool StaticLayer::Make(const Key& key) {
         const bool stencil = _forcedDepthFormat == GL_DEPTH24_STENCIL8 || _forcedDepthFormat == GL_DEPTH32F_STENCIL8;
         format.depthAttachment = stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     }
+    _depthFormat = format.depth;
     _generation = GL::generation();
     _size = size;
     _madeFor = key.target;
@@ -135,9 +136,15 @@ bool StaticLayer::CopyTo(const Key& key) {
     GL::BlitFramebuffer(0, 0, key.width, key.height, 0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     if (_copied) return true;
     if (GL::GetError() != GL_NO_ERROR) {
-        Log::Warning("this framebuffer refuses the copy of the cached picture of still surfaces: every surface is drawn each frame");
         DrainErrors();
         Release();
+        // A target may keep its 24-bit depth packed with a stencil it does not report (WebGL's
+        // window in Chromium does): that format is tried once before the layer is turned off.
+        if (_depthFormat == GL_DEPTH_COMPONENT24 && !_forcedDepthFormat) {
+            _forcedDepthFormat = GL_DEPTH24_STENCIL8;
+            return false;
+        }
+        Log::Warning("this framebuffer refuses the copy of the cached picture of still surfaces: every surface is drawn each frame");
         _refused = true;
         return false;
     }

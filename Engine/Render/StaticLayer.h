@@ -13,7 +13,8 @@ namespace Engine {
 // again. It holds for one view and one set of frame values (Key) and one exact, ordered list of
 // items (their signatures); the owner compares both every frame and redraws when either differs.
 // Its depth has the target's format, since a copy of depth between unlike formats is refused; a
-// target that refuses the first copy anyway turns the layer off for good.
+// target that refuses the first copy anyway is tried once more with 24-bit depth packed with a
+// stencil (where the target reported 24-bit depth alone), and then turns the layer off for good.
 class StaticLayer {
 public:
     // What the picture was drawn under, besides its items.
@@ -47,7 +48,8 @@ public:
     // Binds the target again and records what the picture now holds.
     void End(const Key& key, const std::vector<ItemSignature>& items);
     // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
-    // when the copy was refused: the layer is then unusable for good and the target unchanged.
+    // when the copy was refused: the target is unchanged, and the layer unusable for good unless
+    // a packed depth format is still to be tried (with the next picture).
     bool CopyTo(const Key& key);
     // Forgets the picture: the next frame draws it again.
     void Invalidate() { _valid = false; }
@@ -65,6 +67,7 @@ private:
     Vector2 _size{0, 0};
     GLuint _madeFor = 0;  // the target whose formats the framebuffer copies
     GLenum _forcedDepthFormat = 0;
+    GLenum _depthFormat = 0;  // of the framebuffer as made
     bool _copied = false;  // a copy into this target went through (checked once)
     bool _refused = false;
     bool _valid = false;

@@ -108,6 +108,8 @@ try {
     console.log(`     two levels in ${((Date.now() - started) / 1000).toFixed(0)} s of real time`);
     check('the page runs two autoplayed levels to the end', exit === 0, `exit code ${exit}`);
     check('the page logs no error on its console', errors.length === 0, errors.slice(0, 5).join(' | '));
+    const layerOff = errors.warnings.filter((w) => w.includes('cached picture of still surfaces'));
+    check('the still surfaces are drawn once into their cached picture', layerOff.length === 0, layerOff.join(' | '));
     const firstFrame = await page.evaluate(() => Module.potionshopFirstFrameMs);
     console.log(`     first frame ${firstFrame.toFixed(0)} ms after the page was opened`);
     const facts = await pictureFacts((fn, ...values) => page.evaluate(fn, ...values), shot);
