@@ -315,6 +315,7 @@ void Cauldron::StartMixing() {
     if (Client* client = ServedClient()) client->HideUI();
     SetShown(_limitParent, true);
     if (_firstMixing) Show2ndTuto();
+    if (GAME) GAME->PrepareMenus();
     if (_iFillMix) {
         Engine::Image* bar = _iFillMix.get();
         Engine::Ref<Cauldron> self(this);

@@ -46,7 +46,6 @@ void Game::state(States value) {
                 if (KPMANAGER && DATAMANAGER) KPMANAGER->OnGameStarted(DATAMANAGER->GetLevel());
                 HideAllMenus();
                 if (menuGame) menuGame->Display();
-                PrepareMenus();
                 return;
             case States::Lose:
                 if (KPMANAGER) KPMANAGER->OnGameFinished(false, 0.0f);
@@ -77,15 +76,15 @@ void Game::Reset() {
 }
 
 void Game::PrepareMenus() {
-    // The screens a level leads to (the ingredient card, the result, the shop), made ready while
-    // the level plays, so that none stalls its first frame decoding pictures and making texts.
+    // The screens a mix leads to (the result, then the shop), made ready while the mix runs, so
+    // that neither stalls its first frame decoding pictures and making texts. Not earlier: what
+    // is ready is held, and a level that is only looked at should not hold screens it never shows.
     auto& preparer = Engine::Runtime::Current().Service<Engine::UIPreparer>();
-    constexpr int AfterLevelStart = 30;
-    if (menuItemPicker) preparer.Prepare(menuItemPicker->gameObject(), AfterLevelStart);
-    if (menuComplete) preparer.Prepare(menuComplete->gameObject(), AfterLevelStart);
+    constexpr int AfterMixStart = 20;  // past the frames of the move to the cauldron
+    if (menuComplete) preparer.Prepare(menuComplete->gameObject(), AfterMixStart);
     if (menuShop) {
         menuShop->BuildProducts();
-        preparer.Prepare(menuShop->gameObject(), AfterLevelStart);
+        preparer.Prepare(menuShop->gameObject(), AfterMixStart);
     }
 }
 

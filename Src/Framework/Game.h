@@ -45,14 +45,14 @@ class Game : public KPBehaviour {
 
     // Replaces the level map by a fresh copy of the current level's map and resets the player.
     void Reset();
+    // Queues the screens that follow a mix (the result, the shop) for preparation while it runs.
+    void PrepareMenus();
 
 protected:
     void OnStart() override;
 
 private:
     void HideAllMenus();
-    // Queues the screens a level leads to for preparation while it plays.
-    void PrepareMenus();
 
     States _state = States::None;
     StateChangeEvent _onStateChange;
