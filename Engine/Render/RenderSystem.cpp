@@ -496,7 +496,9 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         if (item.settled) _settledNow.push_back(*item.signature);
     if (_settledNow.empty()) return false;
     if (!_layer.Holds(key, _settledNow)) {
-        if (!_layer.Begin(key)) return false;
+        const bool begun = _layer.Begin(key);
+        _boundTexture = ~0u;
+        if (!begun) return false;
         for (const Item& item : _opaque)
             if (item.settled) DrawItem(item);
         _layer.End(key, _settledNow);

@@ -66,7 +66,8 @@ StaticLayer::~StaticLayer() { Release(); }
 void StaticLayer::Release() {
     if (_framebuffer && GL::ready() && _generation == GL::generation()) {
         GL::DeleteFramebuffers(1, &_framebuffer);
-        GL::DeleteRenderbuffers(1, &_color);
+        if (_colorTexture) GL::DeleteTextures(1, &_color);
+        else GL::DeleteRenderbuffers(1, &_color);
         GL::DeleteRenderbuffers(1, &_depth);
     }
     _framebuffer = _color = _depth = 0;
@@ -91,15 +92,29 @@ bool StaticLayer::Make(const Key& key) {
     _madeFor = key.target;
     _copied = false;
     GL::GenFramebuffers(1, &_framebuffer);
-    GL::GenRenderbuffers(1, &_color);
     GL::GenRenderbuffers(1, &_depth);
-    GL::BindRenderbuffer(GL_RENDERBUFFER, _color);
-    GL::RenderbufferStorage(GL_RENDERBUFFER, format.color, key.width, key.height);
+    // Desktop drivers may lay a texture out as the pixels it is given; a window's pixels are
+    // usually blue-green-red in memory, and a copy between like layouts is a plain copy where a
+    // software renderer would otherwise convert every pixel.
+    _colorTexture = !GL::isES() && format.color != GL_RGB565;
+    if (_colorTexture) {
+        GL::GenTextures(1, &_color);
+        GL::BindTexture(GL_TEXTURE_2D, _color);
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.width, key.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        GL::BindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        GL::GenRenderbuffers(1, &_color);
+        GL::BindRenderbuffer(GL_RENDERBUFFER, _color);
+        GL::RenderbufferStorage(GL_RENDERBUFFER, format.color, key.width, key.height);
+    }
     GL::BindRenderbuffer(GL_RENDERBUFFER, _depth);
     GL::RenderbufferStorage(GL_RENDERBUFFER, format.depth, key.width, key.height);
     GL::BindRenderbuffer(GL_RENDERBUFFER, 0);
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-    GL::FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
+    if (_colorTexture) GL::FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _color, 0);
+    else GL::FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _color);
     GL::FramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, format.depthAttachment, GL_RENDERBUFFER, _depth);
     if (GL::CheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::Warning("the cached picture of still surfaces cannot be made here: every surface is drawn each frame");

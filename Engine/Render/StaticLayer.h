@@ -44,6 +44,7 @@ public:
     // Makes the framebuffer fit the target now bound for drawing (key.target), binds it and clears
     // it to key's clear colour, for the owner to draw the items into. False when this target cannot
     // take a copy (multisampled, without depth) or the framebuffer cannot be made: nothing is bound.
+    // It may change the texture bound to the active unit.
     bool Begin(const Key& key);
     // Binds the target again and records what the picture now holds.
     void End(const Key& key, const std::vector<ItemSignature>& items);
@@ -63,6 +64,7 @@ private:
     bool Make(const Key& key);
 
     GLuint _framebuffer = 0, _color = 0, _depth = 0;
+    bool _colorTexture = false;  // the colour is a texture (else a renderbuffer)
     uint32_t _generation = 0;
     Vector2 _size{0, 0};
     GLuint _madeFor = 0;  // the target whose formats the framebuffer copies
