@@ -115,6 +115,7 @@ struct ShownGame {
         state.counters["transparent"] = stats.transparent;
         state.counters["triangles"] = static_cast<double>(stats.triangles);
         state.counters["from_layer"] = stats.fromLayer;
+        state.counters["overlay_from_layer"] = stats.overlayFromLayer;
         state.counters["layer_redraws"] = redraws;
     }
 

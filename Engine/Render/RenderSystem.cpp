@@ -81,11 +81,7 @@ void RenderSystem::RecordOverlays(SpriteBatch& batch) {
     _overlaySnapshot.clear();
 }
 
-void RenderSystem::RunOverlays() {
-    _batch.Begin(Screen::width(), Screen::height());
-    RecordOverlays(_batch);
-    _stats.overlayDrawCalls = _batch.End();
-}
+void RenderSystem::RunOverlays() { _stats.overlayDrawCalls = _batch.End(_overlayInLayer ? &_overlayChoice : nullptr); }
 
 // ---- the frame ----
 
@@ -208,13 +204,13 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             const Material* material = renderer->MaterialFor(i).get();
             if (material->transparent()) {
                 _transparent.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
-                                        static_cast<uint32_t>(_transparent.size())});
+                                        static_cast<uint32_t>(_transparent.size()), nullptr, false, sub.boundsMin, sub.boundsMax});
                 continue;
             }
             SettleState& state = settle[i];
             const bool settled = state.Update(ItemSignature::Of(renderer, static_cast<uint32_t>(i), *mesh, sub.firstIndex, sub.indexCount, *material, model));
             _opaque.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
-                               static_cast<uint32_t>(_opaque.size()), &state.signature, settled});
+                               static_cast<uint32_t>(_opaque.size()), &state.signature, settled, sub.boundsMin, sub.boundsMax});
         }
     }
     for (SpriteRenderer* renderer : _sprites) {
@@ -230,7 +226,8 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             continue;
         }
         const float distance = glm::length(Vector3(model[3]) - cameraPosition);
-        _transparent.push_back({_quad.get(), 0, 6, nullptr, model, distance, renderer->sortingOrder(), 1, renderer, static_cast<uint32_t>(_transparent.size())});
+        _transparent.push_back({_quad.get(), 0, 6, nullptr, model, distance, renderer->sortingOrder(), 1, renderer,
+                                static_cast<uint32_t>(_transparent.size()), nullptr, false, _quad->boundsMin(), _quad->boundsMax()});
     }
     for (ParticleRenderer* renderer : _particleRenderers) {
         const float distance = glm::length(renderer->center() - cameraPosition);
@@ -433,6 +430,12 @@ void RenderSystem::DrawParticles(const Item& item) {
 void RenderSystem::Render() {
     if (!GL::ready() || !Prepare()) return;
     _stats = {};
+    _overlayInLayer = false;
+    ++_renderIndex;
+    // The interface is recorded first: its quads that kept still may go into the cached picture.
+    _batch.Begin(Screen::width(), Screen::height());
+    RecordOverlays(_batch);
+    _overlayTracker.Update(_batch, _renderIndex);
     // The frame goes into whatever framebuffer is bound now (a window's, or a test's picture).
     GLint target = 0, readTarget = 0;
     GL::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -494,19 +497,85 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
     _settledNow.clear();
     for (const Item& item : _opaque)
         if (item.settled) _settledNow.push_back(*item.signature);
-    if (_settledNow.empty()) return false;
-    if (!_layer.Holds(key, _settledNow)) {
+    const uint32_t overlay = ChooseOverlayQuads();
+    if (_settledNow.empty() && overlay == 0) return false;
+    for (uint32_t q = 0; q < _overlayChoice.size(); ++q)
+        if (_overlayChoice[q] && _overlayTracker.changed(q) > _layerDrawnAt) _layer.Invalidate();
+    if (!_layer.Holds(key, _settledNow, _overlayChoice)) {
         const bool begun = _layer.Begin(key);
         _boundTexture = ~0u;
         if (!begun) return false;
         for (const Item& item : _opaque)
             if (item.settled) DrawItem(item);
-        _layer.End(key, _settledNow);
+        if (overlay > 0) {
+            _batch.Draw(_overlayChoice);
+            // Back to the 3D pass's state for the rest of the frame.
+            GL::Enable(GL_DEPTH_TEST);
+            GL::Disable(GL_BLEND);
+            _current = nullptr;
+            _boundTexture = ~0u;
+            _cull = -1;
+        }
+        _layer.End(key, _settledNow, _overlayChoice);
+        _layerDrawnAt = _renderIndex;
         _stats.layerRedraws = 1;
     }
     if (!_layer.CopyTo(key)) return false;
     _stats.fromLayer = static_cast<int>(_settledNow.size());
+    _stats.overlayFromLayer = static_cast<int>(overlay);
+    _overlayInLayer = overlay > 0;
     return true;
+}
+
+Rect RenderSystem::ScreenRect(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
+    const Matrix4 toClip = _frameValues.viewProj * model;
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y, i & 4 ? boundsMax.z : boundsMin.z};
+        const Vector4 clip = toClip * Vector4(corner, 1.0f);
+        if (clip.w <= 1e-4f) return {0, 0, w, h};
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * w, y = (clip.y / clip.w * 0.5f + 0.5f) * h;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    // A pixel of margin for rasterisation at the edges.
+    return {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+}
+
+uint32_t RenderSystem::ChooseOverlayQuads() {
+    const auto quads = static_cast<uint32_t>(_overlayTracker.quads());
+    _overlayChoice.assign(quads, 0);
+    uint32_t still = 0;
+    for (uint32_t q = 0; q < quads; ++q) still += _overlayTracker.changed(q) + SettleState::FirstWait <= _renderIndex;
+    if (still == 0) return 0;
+    // Everything drawn over the picture: the moving opaque items, the liquids and every
+    // transparent item, sprite and particle system (particles anywhere on the screen).
+    _overlayDrawn.clear();
+    for (const Item& item : _opaque)
+        if (!item.settled) _overlayDrawn.push_back(ScreenRect(item.boundsMin, item.boundsMax, item.model));
+    for (const LiquidVolume* volume : _liquids)
+        if (const MeshFilter* filter = volume->GetComponent<MeshFilter>(); filter && filter->mesh())
+            _overlayDrawn.push_back(ScreenRect(filter->mesh()->boundsMin(), filter->mesh()->boundsMax(), volume->transform().localToWorldMatrix()));
+    for (const Item& item : _transparent)
+        _overlayDrawn.push_back(item.kind == 2 ? Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}
+                                               : ScreenRect(item.boundsMin, item.boundsMax, item.model));
+    const auto overlaps = [](const Rect& a, const Rect& b) {
+        return a.width > 0 && a.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    // In order: a quad left out is drawn over the picture, so a later quad it reaches is left out too.
+    uint32_t chosen = 0;
+    for (uint32_t q = 0; q < quads; ++q) {
+        const Rect quad = _batch.QuadBounds(q);
+        bool free = _overlayTracker.changed(q) + SettleState::FirstWait <= _renderIndex;
+        for (size_t i = 0; free && i < _overlayDrawn.size(); ++i) free = !overlaps(quad, _overlayDrawn[i]);
+        if (free) {
+            _overlayChoice[q] = 1;
+            ++chosen;
+        } else {
+            _overlayDrawn.push_back(quad);
+        }
+    }
+    return chosen;
 }
 
 void RenderSystem::DrawLitFullScreenQuad(bool shopLighting) {

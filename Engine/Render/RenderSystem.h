@@ -6,6 +6,7 @@
 
 #include "Engine/Core/Math.h"
 #include "Engine/Render/ItemSignature.h"
+#include "Engine/Render/OverlayTracker.h"
 #include "Engine/Render/ShaderProgram.h"
 #include "Engine/Render/SpriteBatch.h"
 #include "Engine/Render/StaticLayer.h"
@@ -33,8 +34,9 @@ class SpriteRenderer;
 // Opaque surfaces that have kept the same look and place for a while ("settled": see SettleState)
 // are drawn once into a cached picture (StaticLayer) while the view and the frame's light and fog
 // stay the same; each frame copies that picture's colour and depth into its target and draws only
-// the rest over it. The frame is the same as one drawn whole, short of depth ties between a settled
-// and a moving surface (see docs/architecture.md).
+// the rest over it. The interface's quads that have kept still go into the picture too when
+// nothing drawn over the picture, nor an earlier quad drawn over it, reaches them. The frame is the same as one drawn whole
+// (see docs/architecture.md).
 class RenderSystem final : public System {
 public:
     struct FrameStats {
@@ -46,6 +48,7 @@ public:
         int culled = 0;          // sub-meshes outside the view, not drawn
         size_t triangles = 0;    // triangles of the 3D pass
         int fromLayer = 0;       // opaque sub-meshes copied from the cached picture, not drawn
+        int overlayFromLayer = 0;  // interface quads copied from it
         int layerRedraws = 0;    // 1 when the cached picture was drawn again this frame
     };
 
@@ -113,6 +116,7 @@ private:
         uint32_t sequence = 0;  // collection order, the tie-break of the sorts
         const ItemSignature* signature = nullptr;  // opaque sub-meshes: how it draws
         bool settled = false;
+        Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // local bounds (meshes and sprites)
     };
 
     // One program of the 3D pass with the locations of its uniforms.
@@ -151,6 +155,13 @@ private:
     // Copies the cached picture of the settled opaque items into target (drawing it first when it
     // is out of date); false when the frame must draw every opaque item itself.
     bool DrawStaticLayer(GLuint target, const Color& clear);
+    // Marks in _overlayChoice the interface quads that can come from the picture: still for long
+    // enough, and out of reach of everything drawn over the picture this frame (moving surfaces,
+    // and the earlier quads not in it); returns how many.
+    uint32_t ChooseOverlayQuads();
+    // The screen rect (pixels) of local bounds under model; the whole screen when they reach
+    // behind the camera.
+    Rect ScreenRect(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
     void DrawLiquids();
     void DrawParticles(const Item& item);
     void RunOverlays();
@@ -195,6 +206,13 @@ private:
     // The cached picture, the items it should hold this frame and how long the view has kept still.
     StaticLayer _layer;
     std::vector<ItemSignature> _settledNow;
+    OverlayTracker _overlayTracker;
+    std::vector<Rect> _movingRects;
+    uint64_t _renderIndex = 0;     // Render calls so far
+    uint64_t _layerDrawnAt = 0;    // the Render call that last drew the picture
+    std::vector<uint8_t> _overlayChoice;  // per interface quad: 1 when it comes from the picture
+    std::vector<Rect> _overlayDrawn;      // quads chosen against, drawn over the picture
+    bool _overlayInLayer = false;         // this frame takes the chosen quads from the picture
     StaticLayer::Key _lastKey;
     uint32_t _keyUnchanged = 0;
     bool _layerOn = true;

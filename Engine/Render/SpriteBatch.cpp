@@ -108,21 +108,33 @@ void SpriteBatch::PopClip() {
     if (!_clips.empty()) _clips.pop_back();
 }
 
-int SpriteBatch::End() {
-    const int calls = static_cast<int>(_batches.size());
-    if (GL::ready() && !_batches.empty()) Submit();
+int SpriteBatch::End(const std::vector<uint8_t>* skip) {
+    // Without a context: the draw calls the frame would make.
+    const int calls = !GL::ready() ? static_cast<int>(_batches.size()) : _batches.empty() ? 0 : Submit(skip, false);
     _clips.clear();
     return calls;
 }
 
-void SpriteBatch::Submit() {
-    if (_programFailed) return;
+int SpriteBatch::Draw(const std::vector<uint8_t>& only) { return GL::ready() && !_batches.empty() ? Submit(&only, true) : 0; }
+
+Rect SpriteBatch::QuadBounds(uint32_t quad) const {
+    const Vertex* v = &_vertices[static_cast<size_t>(quad) * 4];
+    float x0 = v[0].x, x1 = x0, y0 = v[0].y, y1 = y0;
+    for (int i = 1; i < 4; ++i) x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x), y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    Rect r{x0, y0, x1 - x0, y1 - y0};
+    const auto at = std::upper_bound(_batches.begin(), _batches.end(), quad, [](uint32_t q, const Batch& b) { return q < b.firstQuad; });
+    if (at != _batches.begin() && std::prev(at)->clipped) r = Intersect(r, std::prev(at)->clip);
+    return r;
+}
+
+int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want) {
+    if (_programFailed) return 0;
     if (!_program.valid()) {
         std::string error;
         if (!_program.Build("sprite batch", VertexSource, FragmentSource, &error)) {
             Log::Error(error);
             _programFailed = true;
-            return;
+            return 0;
         }
     }
     if (_vao && _generation != GL::generation()) _vao = _vbo = _ibo = 0, _vboCapacity = 0, _indexQuads = 0;
@@ -171,7 +183,13 @@ void SpriteBatch::Submit() {
     GL::ActiveTexture(GL_TEXTURE0);
     GLuint bound = ~0u;
     bool scissor = false;
+    const auto wanted = [&](uint32_t q) { return (mask && q < mask->size() && (*mask)[q] != 0) == want; };
+    int calls = 0;
     for (const Batch& batch : _batches) {
+        uint32_t first = batch.firstQuad;
+        const uint32_t end = batch.firstQuad + batch.quadCount;
+        while (first < end && !wanted(first)) ++first;
+        if (first == end) continue;
         const GLuint handle = batch.texture ? batch.texture->glHandle() : Texture::White()->glHandle();
         if (handle != bound) {
             GL::BindTexture(GL_TEXTURE_2D, handle);
@@ -186,11 +204,20 @@ void SpriteBatch::Submit() {
             GL::Disable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-                         reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
+        // Runs of wanted quads, one draw each (the whole batch when nothing is left out).
+        while (first < end) {
+            uint32_t last = first;
+            while (last < end && wanted(last)) ++last;
+            GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint32_t)));
+            ++calls;
+            first = last;
+            while (first < end && !wanted(first)) ++first;
+        }
     }
     if (scissor) GL::Disable(GL_SCISSOR_TEST);
     GL::DepthMask(GL_TRUE);
+    return calls;
 }
 
 }  // namespace Engine

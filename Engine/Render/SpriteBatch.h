@@ -45,8 +45,13 @@ public:
     void PopClip();
     // The current clip, or nullptr when nothing limits drawing.
     const Rect* clip() const { return _clips.empty() ? nullptr : &_clips.back(); }
-    // Sends the frame's quads to the GPU (nothing without a context) and returns the draw calls.
-    int End();
+    // Sends the frame's quads to the GPU (nothing without a context) and returns the draw calls;
+    // with skip, only the quads q whose skip[q] is 0 (the others are already drawn elsewhere).
+    int End(const std::vector<uint8_t>* skip = nullptr);
+    // Draws now, without ending the frame, the quads q whose only[q] is not 0; returns the draw calls.
+    int Draw(const std::vector<uint8_t>& only);
+    // The screen rect a quad covers (its corners' bounds, within its clip).
+    Rect QuadBounds(uint32_t quad) const;
 
     int width() const { return _width; }
     int height() const { return _height; }
@@ -55,7 +60,8 @@ public:
     const std::vector<Vertex>& vertices() const { return _vertices; }
 
 private:
-    void Submit();
+    // Draws the quads q for which "mask marks q" equals want (no mask marks none); returns the draw calls.
+    int Submit(const std::vector<uint8_t>* mask, bool want);
 
     int _width = 0;
     int _height = 0;

@@ -126,8 +126,8 @@ bool StaticLayer::Make(const Key& key) {
     return true;
 }
 
-bool StaticLayer::Holds(const Key& key, const std::vector<ItemSignature>& items) const {
-    return _valid && _framebuffer && _generation == GL::generation() && key == _key && items == _items;
+bool StaticLayer::Holds(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) const {
+    return _valid && _framebuffer && _generation == GL::generation() && key == _key && overlay == _overlay && items == _items;
 }
 
 bool StaticLayer::Begin(const Key& key) {
@@ -138,10 +138,11 @@ bool StaticLayer::Begin(const Key& key) {
     return true;
 }
 
-void StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items) {
+void StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) {
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
     _key = key;
     _items = items;
+    _overlay = overlay;
     _valid = true;
 }
 

@@ -39,15 +39,16 @@ public:
     // False once a target has refused the copy (or the framebuffer could not be made): from then
     // on the owner draws everything itself.
     bool usable() const { return !_refused; }
-    // Whether the picture is that of exactly these items under key.
-    bool Holds(const Key& key, const std::vector<ItemSignature>& items) const;
+    // Whether the picture is that of exactly these items (and these interface quads: overlay[q]
+    // not 0) under key.
+    bool Holds(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) const;
     // Makes the framebuffer fit the target now bound for drawing (key.target), binds it and clears
     // it to key's clear colour, for the owner to draw the items into. False when this target cannot
     // take a copy (multisampled, without depth) or the framebuffer cannot be made: nothing is bound.
     // It may change the texture bound to the active unit.
     bool Begin(const Key& key);
     // Binds the target again and records what the picture now holds.
-    void End(const Key& key, const std::vector<ItemSignature>& items);
+    void End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay);
     // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
     // when the copy was refused: the target is unchanged, and the layer unusable for good unless
     // a packed depth format is still to be tried (with the next picture).
@@ -75,6 +76,7 @@ private:
     bool _valid = false;
     Key _key;
     std::vector<ItemSignature> _items;
+    std::vector<uint8_t> _overlay;
 };
 
 }  // namespace Engine

@@ -30,6 +30,16 @@ public:
         boxMaterial = material;
         box = Testing::AddShape(scene, "Box", Testing::Shape(Primitive::Shape::Box, 0.5f, 1, {0.5f, 0.5f, 0.5f}), {1, 1, 1, 1}, {0.9f, 1.2f, 1.0f});
         box->GetComponent<MeshRenderer>()->material(material);
+        // The bubbles could be anywhere on the screen, which would keep the interface out of the
+        // picture: they are off but where a test wants them.
+        scene.bubbles->GetComponent<ParticleRenderer>()->enabled(false);
+        // An interface: a picture in a corner, a plain rect, and what a test adds.
+        overlayTexture = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
+        render().AddOverlay(0, [this](SpriteBatch& batch) {
+            batch.DrawTexture({8, H - 48.0f, 40, 40}, overlayTexture.get());
+            batch.DrawRect({60, H - 40.0f, 80, 24}, overlayColor);
+            if (extraOverlay) extraOverlay(batch);
+        });
         Steps(20);  // everything still has settled
     }
 
@@ -69,6 +79,9 @@ public:
     Testing::SampleScene scene;
     GameObject* box = nullptr;
     std::shared_ptr<Material> boxMaterial;
+    std::shared_ptr<Texture> overlayTexture;
+    Color overlayColor{0.9f, 0.6f, 0.2f, 0.8f};
+    std::function<void(SpriteBatch&)> extraOverlay;
     RenderSystem::FrameStats layeredStats;  // of the last frame drawn with the picture
     bool openGLES = false;
 };
@@ -86,7 +99,9 @@ void ExpectTheStillSceneFromThePicture(StaticLayerTest& t) {
     EXPECT_EQ(t.Steps(30), 0);
     const RenderSystem::FrameStats& stats = t.render().lastFrame();
     EXPECT_GT(stats.fromLayer, 15);
-    EXPECT_GT(stats.transparent, 0);  // the glass, the water and the bubbles are drawn every frame
+    EXPECT_EQ(stats.overlayFromLayer, 2);
+    EXPECT_EQ(stats.overlayDrawCalls, 0);
+    EXPECT_GT(stats.transparent, 0);  // the glass and the water are drawn every frame
     EXPECT_FALSE(t.render().staticLayerRefused());
     t.ExpectSameAsWhole("at rest");
     EXPECT_EQ(t.layeredStats.layerRedraws, 0);
@@ -130,8 +145,40 @@ INSTANTIATE_TEST_SUITE_P(
                       Change{"CameraMoved", true, 1, [](StaticLayerTest& t) { t.scene.camera->transform().position(t.scene.camera->transform().position() + Vector3{0.1f, 0, 0}); }},
                       Change{"LightChanged", true, 1, [](StaticLayerTest& t) { Light* l = t.render().light(); l->intensity(l->intensity() * 0.6f); }},
                       Change{"FogChanged", true, 1, [](StaticLayerTest& t) { t.render().settings()->fogEnd(6); }},
-                      Change{"Resized", true, 1, [](StaticLayerTest&) { Screen::Size(W - 40, H - 60); }}),
+                      Change{"Resized", true, 1, [](StaticLayerTest&) { Screen::Size(W - 40, H - 60); }},
+                      Change{"InterfaceRecoloured", false, 1, [](StaticLayerTest& t) { t.overlayColor = {0.2f, 0.5f, 0.9f, 1}; }},
+                      Change{"InterfacePictureChanged", false, 1, [](StaticLayerTest& t) { t.overlayTexture->SetPixels(2, 2, std::vector<uint8_t>(16, 60)); }},
+                      Change{"InterfaceQuadAdded", false, 1, [](StaticLayerTest& t) { t.extraOverlay = [](SpriteBatch& b) { b.DrawRect({20, 20, 40, 40}, {1, 1, 1, 1}); }; }}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+// Interface quads that something drawn over the picture reaches are drawn every frame: a quad
+// over a moving ball, a quad after it that overlaps it (drawn after it, so over it), and all of
+// them while particles (which may be anywhere) are on.
+TEST_F(StaticLayerTest, InterfaceQuadsThatAnythingDrawnOverThePictureReachesAreDrawnEachFrame) {
+    const Vector3 ball = scene.sphere->transform().position();
+    const Vector3 c = scene.camera->WorldToScreenPoint(ball);
+    const float r = std::abs(scene.camera->WorldToScreenPoint(ball + scene.camera->transform().right() * 0.3f).x - c.x);
+    extraOverlay = [=](SpriteBatch& b) {
+        b.DrawRect({c.x - r, c.y - r, 4 * r, 2 * r}, {0.1f, 0.8f, 0.3f, 0.7f});  // over the ball and past its right
+        b.DrawRect({c.x + 2.5f * r, c.y - 2, 0.8f * r, 4}, {1, 1, 1, 1});     // over that one, clear of the ball
+        b.DrawRect({8, 8, 20, 20}, {1, 1, 1, 1});                               // clear of everything
+    };
+    float nudge = 0.002f;
+    const auto wobble = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            scene.sphere->transform().position(ball + Vector3{nudge = -nudge, 0, 0});
+            Steps(1);
+        }
+    };
+    wobble(20);
+    EXPECT_EQ(render().lastFrame().overlayFromLayer, 3);  // the two fixed ones and the clear one
+    EXPECT_GT(render().lastFrame().overlayDrawCalls, 0);
+    ExpectSameAsWhole("with a moving ball under the interface");
+    scene.bubbles->GetComponent<ParticleRenderer>()->enabled(true);
+    wobble(3);
+    EXPECT_EQ(render().lastFrame().overlayFromLayer, 0);
+    ExpectSameAsWhole("with particles");
+}
 
 TEST_F(StaticLayerTest, ATargetThatRefusesTheCopyTurnsThePictureOffForGood) {
     // Floating-point depth where the window's is fixed-point: a copy between them is refused.
