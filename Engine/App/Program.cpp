@@ -407,20 +407,28 @@ int Program::Main(int argc, char** argv, const GameHooks& hooks) {
             text = at ? OrderedJson{{"x", at->x}, {"y", at->y}}.dump() : "null";
             return text.c_str();
         });
+    // One turn of the loop; false once the run is over (and finished).
+    static const auto turn = [] {
+        if (run->Frame()) return true;
+        emscripten_cancel_main_loop();
+        Browser::ReportExit(run->Finish());
+        return false;
+    };
     emscripten_set_main_loop_arg(
         [](void*) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(run->realTime() ? 0 : 12);
             do {
-                if (!run->Frame()) {
-                    emscripten_cancel_main_loop();
-                    const int code = run->Finish();
-                    Browser::ReportExit(code);
-                    return;
-                }
+                if (!turn()) return;
             } while (std::chrono::steady_clock::now() < until);
             Browser::ReportFirstFrame();
         },
         nullptr, 0, false);
+    // A hidden page gets no animation frames, so its pause (the game's pause steps, the session
+    // report, the save) would wait until it is shown again, and a page closed in the background
+    // would never have it: a turn runs at once, which takes the window's hidden event and pauses.
+    Browser::OnHidden([] {
+        if (run->running() && !run->headless()) turn();
+    });
     return 0;
 #else
     Run run(hooks);

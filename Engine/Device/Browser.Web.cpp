@@ -52,6 +52,17 @@ void Browser::ReportExit(int code) {
     EM_ASM({ Module.potionshopExitCode = $0; if (Module.onPotionshopExit) Module.onPotionshopExit($0); }, code);
 }
 
+void Browser::OnHidden(void (*hidden)()) {
+    EM_ASM(
+        {
+            const hidden = $0;
+            document.addEventListener('visibilitychange', function() {
+                if (document.hidden) dynCall('v', hidden, []);
+            });
+        },
+        hidden);
+}
+
 void Browser::ExposeReaders(const char* (*state)(), const char* (*locate)(const char* name)) {
     EM_ASM(
         {

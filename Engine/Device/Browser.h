@@ -19,6 +19,9 @@ public:
     // Tells the page that the run ended with this exit code (Module.potionshopExitCode, and a
     // "potionshop: exit N" line on the console).
     static void ReportExit(int code);
+    // Calls hidden() as soon as the page is hidden (after SDL's own handler of the change, which
+    // was registered before). A hidden page gets no animation frames.
+    static void OnHidden(void (*hidden)());
     // Lets the page read the running game, for its tests and tools; nothing there changes it.
     // Module.potionshopState() returns state() parsed (a JSON object, as --dump-state writes);
     // Module.potionshopLocate(name) returns locate(name) parsed: the canvas pixel (origin top-left)

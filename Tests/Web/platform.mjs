@@ -131,8 +131,13 @@ export async function platformChecks(browser, server) {
     // Pause on the page's visibility: the page says it is hidden (its rAF goes on here, so only the
     // game's own pause can stop its clock); the session report goes out as on a phone's pause.
     const visibility = (hidden) => read((h) => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      if (h) {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+      } else {  // the browser's own state again
+        delete document.hidden;
+        delete document.visibilityState;
+      }
       document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
     const start = await state();  // the game going again after the blank window went (its report in)
@@ -150,6 +155,21 @@ export async function platformChecks(browser, server) {
     await sleep(1000);
     const shown = await state();
     check('visible again, the game goes on', shown.time > stillHidden.time + 0.5, `game time ${stillHidden.time.toFixed(2)} -> ${shown.time.toFixed(2)} s`);
+
+    // Another tab in front really hides the page: it gets no animation frames, yet the game pauses
+    // at once (its session report goes out), and goes on once in front again.
+    const beforeHiding = backend.count('POST /v6/analytics/session');
+    const other = await context.newPage();
+    await other.bringToFront();
+    const behind = await until(() => read('document.visibilityState'), (v) => v === 'hidden', 3000) ?? 'visible';
+    const reportedBehind = await until(async () => backend.count('POST /v6/analytics/session'), (n) => n > beforeHiding, 5000);
+    await other.close();
+    await page.bringToFront();
+    const front = await state();
+    const going = await until(state, (s) => s.time > front.time + 0.3, 5000);
+    check('a page behind another tab pauses at once, with no frame, and goes on in front again',
+      behind === 'hidden' && Boolean(reportedBehind) && Boolean(going),
+      `page ${behind}, session reports ${beforeHiding} -> ${backend.count('POST /v6/analytics/session')}, ${going ? 'went on' : 'stood still'} in front`);
 
     // Reachability: the page emulated offline makes the game see itself offline, and online after.
     check('the game sees itself online', (await state()).online === true);
