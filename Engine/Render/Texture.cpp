@@ -87,13 +87,13 @@ const std::vector<uint8_t>& Texture::pixels() const {
     return _pixels;
 }
 
-bool Texture::WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch) {
+bool Texture::WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch, bool unused) {
     if (!rgba || width <= 0 || height <= 0 || x < 0 || y < 0 || x > _width - width || y > _height - height) return false;
     Decode();
     _decode = nullptr;  // the pixels written replace whatever the file held
     for (int row = 0; row < height; ++row)
         std::memcpy(&_pixels[(static_cast<size_t>(y + row) * _width + x) * 4], rgba + row * pitch, static_cast<size_t>(width) * 4);
-    _version = NextVersion();
+    if (!unused) _version = NextVersion();
     const bool uploaded = _handle && _generation == GL::generation();
     if (!uploaded || (_dirty && _regionX0 >= _regionX1)) {
         _dirty = true;  // a whole upload is due anyway

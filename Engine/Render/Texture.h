@@ -45,8 +45,9 @@ class Texture final : public Asset {
     // Writes a block of RGBA rows (top row first, pitch bytes apart) at column x, row y from the
     // top; false and nothing written when it does not lie inside. On the GPU only that block is
     // sent again, into the same texture object, so a picture shared by many (the text atlas's
-    // pages) keeps its texture while parts of it change.
-    bool WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch);
+    // pages) keeps its texture while parts of it change. With unused, the block is space nothing
+    // draws from yet, so what anything shows of the texture is unchanged and its version stays.
+    bool WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch, bool unused = false);
     // Exchanges the pixels with rgba, which must hold as many pixels as the texture (false and
     // nothing changed otherwise); for pictures replaced every frame without reallocating.
     bool SwapPixels(std::vector<uint8_t>& rgba);
@@ -67,8 +68,9 @@ class Texture final : public Asset {
     bool mipmaps() const { return _mipmaps; }
     void mipmaps(bool value);
 
-    // Changes with every change of the pixels, the wrap, the filtering or the mipmaps, and no two
-    // textures share a value: a drawn picture with this texture is out of date once it differs.
+    // Changes with every change of the pixels (short of writes into space nothing drew from), the wrap,
+    // the filtering or the mipmaps, and no two textures share a value: a drawn picture with this
+    // texture is out of date once it differs.
     uint64_t version() const { return _version; }
 
     // The GPU texture, uploaded now if needed (premultiplied; with its mipmap levels when it

@@ -60,7 +60,7 @@ std::unique_ptr<TextAtlas::Block> TextAtlas::Place(int width, int height, const 
         if (page.own) continue;
         auto texture = page.texture.lock();
         if (texture && Take(page, width, height, x, y)) {
-            texture->WriteRegion(x, y, width, height, rgba.data(), static_cast<size_t>(width) * 4);
+            texture->WriteRegion(x, y, width, height, rgba.data(), static_cast<size_t>(width) * 4, true);
             return std::make_unique<Block>(std::move(texture), x, y, width, height);
         }
     }
@@ -68,7 +68,7 @@ std::unique_ptr<TextAtlas::Block> TextAtlas::Place(int width, int height, const 
     texture->name("Text atlas");
     Page page{texture, texture.get(), false, 0, {}, 0};
     Take(page, width, height, x, y);
-    texture->WriteRegion(x, y, width, height, rgba.data(), static_cast<size_t>(width) * 4);
+    texture->WriteRegion(x, y, width, height, rgba.data(), static_cast<size_t>(width) * 4, true);
     _pages.push_back(std::move(page));
     return std::make_unique<Block>(std::move(texture), x, y, width, height);
 }

@@ -12,7 +12,9 @@ class Texture;
 // value into space the old one left instead of making a texture per value, and every text on
 // screen samples the same few textures. Pages are square, PageSize pixels a side (a power of two,
 // so every text picture shares one sampler variant with the interface's pictures); a picture too
-// big for a page gets a texture of its own size. A page nothing uses any more is freed.
+// big for a page gets a texture of its own size. A page nothing uses any more is freed. A block is
+// only ever written while no text draws from it, so a page's version (what a cached picture of the
+// interface compares) does not change when a counter writes its next value.
 class TextAtlas {
 public:
     static constexpr int PageSize = 512;

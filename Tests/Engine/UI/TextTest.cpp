@@ -163,12 +163,14 @@ TEST_F(Texts, AChangingCounterReusesItsAtlasPageAndTheLastTextFreesIt) {
     label->text("+0");
     const Texture* page = draw();
     ASSERT_NE(page, nullptr);
+    const uint64_t version = page->version();
     // Two hundred values of this size would fill several pages if no block came back.
     for (int value = 1; value <= 200; ++value) {
         label->text("+" + std::to_string(value * 7));
         ASSERT_EQ(draw(), page) << "value " << value * 7;
     }
     EXPECT_EQ(TextAtlas::Shared().pageCount(), pagesBefore + 1);
+    EXPECT_EQ(page->version(), version) << "what the other blocks show did not change";
     // The shown value's glyphs are where its quads sample.
     const auto& q = batch.vertices();
     const float x0 = std::min(q[0].u, q[2].u) * page->width(), x1 = std::max(q[0].u, q[2].u) * page->width();
