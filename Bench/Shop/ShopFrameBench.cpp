@@ -116,6 +116,7 @@ struct ShownGame {
         state.counters["triangles"] = static_cast<double>(stats.triangles);
         state.counters["from_layer"] = stats.fromLayer;
         state.counters["overlay_from_layer"] = stats.overlayFromLayer;
+        state.counters["transparent_from_layer"] = stats.transparentFromLayer;
         state.counters["layer_redraws"] = redraws;
     }
 

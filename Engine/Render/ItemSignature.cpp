@@ -4,6 +4,7 @@
 
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
+#include "Engine/Render/Texture.h"
 
 namespace Engine {
 
@@ -24,6 +25,19 @@ ItemSignature ItemSignature::Of(const void* renderer, uint32_t subMesh, const Me
     s.color = material.color();
     s.emission = material.emission();
     s.smoothness = material.smoothness();
+    s.model = model;
+    return s;
+}
+
+ItemSignature ItemSignature::OfSprite(const void* renderer, const Texture& texture, const Vector4& uv, const Color& color, int order,
+                                      const Matrix4& model) {
+    ItemSignature s;
+    s.renderer = renderer;
+    s.texture = &texture;
+    s.textureVersion = texture.version();
+    s.subMesh = static_cast<uint32_t>(order);
+    s.color = color;
+    s.uv = uv;
     s.model = model;
     return s;
 }

@@ -9,7 +9,7 @@ class Material;
 class Mesh;
 class Texture;
 
-// Everything that decides how one opaque sub-mesh draws, apart from the frame's own values (view,
+// Everything that decides how one sub-mesh or sprite draws, apart from the frame's own values (view,
 // light, fog): two equal signatures draw the same pixels. Materials are compared by their values,
 // so a change made through any path (setters, loaded fields) shows; meshes and textures by their
 // content versions.
@@ -27,12 +27,16 @@ struct ItemSignature {
     Color color;
     Color emission;
     float smoothness = 0;
+    Vector4 uv{0, 0, 0, 0};  // sprites: the picture's rect
     Matrix4 model{1.0f};
 
     bool operator==(const ItemSignature&) const = default;
 
     static ItemSignature Of(const void* renderer, uint32_t subMesh, const Mesh& mesh, uint32_t firstIndex, uint32_t indexCount,
                             const Material& material, const Matrix4& model);
+    // A sprite: its picture (and the part of it shown), tint, sorting order and placement.
+    static ItemSignature OfSprite(const void* renderer, const Texture& texture, const Vector4& uv, const Color& color, int order,
+                                  const Matrix4& model);
 };
 
 // Whether an item has kept its signature long enough to be drawn once and reused ("settled").

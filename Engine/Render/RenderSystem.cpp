@@ -60,6 +60,18 @@ void RenderSystem::Remove(MeshRenderer* r) {
     _meshes.erase(at);
 }
 
+void RenderSystem::Add(SpriteRenderer* r) {
+    _sprites.push_back(r);
+    _spriteSettle.emplace_back();
+}
+
+void RenderSystem::Remove(SpriteRenderer* r) {
+    const auto at = std::find(_sprites.begin(), _sprites.end(), r);
+    if (at == _sprites.end()) return;
+    _spriteSettle.erase(_spriteSettle.begin() + (at - _sprites.begin()));
+    _sprites.erase(at);
+}
+
 // ---- overlays ----
 
 int RenderSystem::AddOverlay(int order, std::function<void(SpriteBatch&)> draw) {
@@ -202,18 +214,15 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             const Vector3 centre = Vector3(model * Vector4((sub.boundsMin + sub.boundsMax) * 0.5f, 1.0f));
             const float distance = glm::length(centre - cameraPosition);
             const Material* material = renderer->MaterialFor(i).get();
-            if (material->transparent()) {
-                _transparent.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
-                                        static_cast<uint32_t>(_transparent.size()), nullptr, false, sub.boundsMin, sub.boundsMax});
-                continue;
-            }
             SettleState& state = settle[i];
             const bool settled = state.Update(ItemSignature::Of(renderer, static_cast<uint32_t>(i), *mesh, sub.firstIndex, sub.indexCount, *material, model));
-            _opaque.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
-                               static_cast<uint32_t>(_opaque.size()), &state.signature, settled, sub.boundsMin, sub.boundsMax});
+            auto& list = material->transparent() ? _transparent : _opaque;
+            list.push_back({mesh.get(), sub.firstIndex, sub.indexCount, material, model, distance, 0, 0, renderer,
+                            static_cast<uint32_t>(list.size()), &state.signature, settled, sub.boundsMin, sub.boundsMax});
         }
     }
-    for (SpriteRenderer* renderer : _sprites) {
+    for (size_t r = 0; r < _sprites.size(); ++r) {
+        SpriteRenderer* renderer = _sprites[r];
         const auto& sprite = renderer->sprite();
         if (!sprite || !sprite->texture() || renderer->color().a <= 0) continue;
         const Vector2 size = sprite->worldSize();
@@ -226,8 +235,10 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
             continue;
         }
         const float distance = glm::length(Vector3(model[3]) - cameraPosition);
+        SettleState& state = _spriteSettle[r];
+        const bool settled = state.Update(ItemSignature::OfSprite(renderer, *sprite->texture(), sprite->uvRect(), renderer->color(), renderer->sortingOrder(), model));
         _transparent.push_back({_quad.get(), 0, 6, nullptr, model, distance, renderer->sortingOrder(), 1, renderer,
-                                static_cast<uint32_t>(_transparent.size()), nullptr, false, _quad->boundsMin(), _quad->boundsMax()});
+                                static_cast<uint32_t>(_transparent.size()), &state.signature, settled, _quad->boundsMin(), _quad->boundsMax()});
     }
     for (ParticleRenderer* renderer : _particleRenderers) {
         const float distance = glm::length(renderer->center() - cameraPosition);
@@ -460,7 +471,8 @@ void RenderSystem::Render() {
         GL::FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
         GL::CullFace(GL_BACK);
         SetFrameUniforms(viewProj, position);
-        if (DrawStaticLayer(static_cast<GLuint>(target), clear)) {
+        const bool layered = DrawStaticLayer(static_cast<GLuint>(target), clear);
+        if (layered) {
             for (const Item& item : _opaque)
                 if (!item.settled) DrawItem(item);
         } else {
@@ -470,7 +482,8 @@ void RenderSystem::Render() {
         GL::Enable(GL_BLEND);
         GL::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         GL::DepthMask(GL_FALSE);
-        for (const Item& item : _transparent) DrawItem(item);
+        for (const Item& item : _transparent)
+            if (!(layered && item.baked)) DrawItem(item);
         GL::DepthMask(GL_TRUE);
         GL::Disable(GL_BLEND);
         GL::BindVertexArray(0);
@@ -497,6 +510,7 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
     _settledNow.clear();
     for (const Item& item : _opaque)
         if (item.settled) _settledNow.push_back(*item.signature);
+    const int transparent = ChooseTransparent();
     const uint32_t overlay = ChooseOverlayQuads();
     if (_settledNow.empty() && overlay == 0) return false;
     for (uint32_t q = 0; q < _overlayChoice.size(); ++q)
@@ -507,6 +521,15 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         if (!begun) return false;
         for (const Item& item : _opaque)
             if (item.settled) DrawItem(item);
+        if (transparent > 0) {
+            GL::Enable(GL_BLEND);
+            GL::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            GL::DepthMask(GL_FALSE);
+            for (const Item& item : _transparent)
+                if (item.baked) DrawItem(item);
+            GL::DepthMask(GL_TRUE);
+            GL::Disable(GL_BLEND);
+        }
         if (overlay > 0) {
             _batch.Draw(_overlayChoice);
             // Back to the 3D pass's state for the rest of the frame.
@@ -521,25 +544,64 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         _stats.layerRedraws = 1;
     }
     if (!_layer.CopyTo(key)) return false;
-    _stats.fromLayer = static_cast<int>(_settledNow.size());
+    _stats.fromLayer = static_cast<int>(_settledNow.size()) - transparent;
+    _stats.transparentFromLayer = transparent;
     _stats.overlayFromLayer = static_cast<int>(overlay);
     _overlayInLayer = overlay > 0;
     return true;
 }
 
-Rect RenderSystem::ScreenRect(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
+RenderSystem::ScreenBox RenderSystem::Project(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
     const Matrix4 toClip = _frameValues.viewProj * model;
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    ScreenBox box{{0, 0, w, h}, 1e30f, 0};
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner{i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y, i & 4 ? boundsMax.z : boundsMin.z};
         const Vector4 clip = toClip * Vector4(corner, 1.0f);
-        if (clip.w <= 1e-4f) return {0, 0, w, h};
+        if (clip.w <= 1e-4f) return {{0, 0, w, h}, 0, 1e30f};
         const float x = (clip.x / clip.w * 0.5f + 0.5f) * w, y = (clip.y / clip.w * 0.5f + 0.5f) * h;
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        box.nearest = std::min(box.nearest, clip.w), box.farthest = std::max(box.farthest, clip.w);
     }
     // A pixel of margin for rasterisation at the edges.
-    return {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+    box.rect = {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+    return box;
+}
+
+namespace {
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.width > 0 && a.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+}  // namespace
+
+int RenderSystem::ChooseTransparent() {
+    _movingBoxes.clear();
+    _transparentLeft.clear();
+    for (const Item& item : _opaque)
+        if (!item.settled) _movingBoxes.push_back(Project(item.boundsMin, item.boundsMax, item.model));
+    for (const LiquidVolume* volume : _liquids)
+        if (const MeshFilter* filter = volume->GetComponent<MeshFilter>(); filter && filter->mesh())
+            _movingBoxes.push_back(Project(filter->mesh()->boundsMin(), filter->mesh()->boundsMax(), volume->transform().localToWorldMatrix()));
+    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    int baked = 0;
+    // In drawing order: one left out is drawn over the picture, so a later one it reaches (which
+    // is drawn over it when drawn whole) is left out too.
+    for (Item& item : _transparent) {
+        const ScreenBox box = item.kind == 2 ? ScreenBox{screen, 0, 1e30f} : Project(item.boundsMin, item.boundsMax, item.model);
+        bool bake = item.settled;
+        for (size_t i = 0; bake && i < _movingBoxes.size(); ++i)
+            bake = !(Overlap(box.rect, _movingBoxes[i].rect) && _movingBoxes[i].farthest > box.nearest);
+        for (size_t i = 0; bake && i < _transparentLeft.size(); ++i) bake = !Overlap(box.rect, _transparentLeft[i]);
+        item.baked = bake;
+        if (bake) {
+            _settledNow.push_back(*item.signature);
+            ++baked;
+        } else {
+            _transparentLeft.push_back(box.rect);
+        }
+    }
+    return baked;
 }
 
 uint32_t RenderSystem::ChooseOverlayQuads() {
@@ -548,26 +610,17 @@ uint32_t RenderSystem::ChooseOverlayQuads() {
     uint32_t still = 0;
     for (uint32_t q = 0; q < quads; ++q) still += _overlayTracker.changed(q) + SettleState::FirstWait <= _renderIndex;
     if (still == 0) return 0;
-    // Everything drawn over the picture: the moving opaque items, the liquids and every
-    // transparent item, sprite and particle system (particles anywhere on the screen).
+    // Everything drawn over the picture: the moving opaque items, the liquids and the transparent
+    // items not in it (ChooseTransparent ran first).
     _overlayDrawn.clear();
-    for (const Item& item : _opaque)
-        if (!item.settled) _overlayDrawn.push_back(ScreenRect(item.boundsMin, item.boundsMax, item.model));
-    for (const LiquidVolume* volume : _liquids)
-        if (const MeshFilter* filter = volume->GetComponent<MeshFilter>(); filter && filter->mesh())
-            _overlayDrawn.push_back(ScreenRect(filter->mesh()->boundsMin(), filter->mesh()->boundsMax(), volume->transform().localToWorldMatrix()));
-    for (const Item& item : _transparent)
-        _overlayDrawn.push_back(item.kind == 2 ? Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}
-                                               : ScreenRect(item.boundsMin, item.boundsMax, item.model));
-    const auto overlaps = [](const Rect& a, const Rect& b) {
-        return a.width > 0 && a.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-    };
+    for (const ScreenBox& box : _movingBoxes) _overlayDrawn.push_back(box.rect);
+    _overlayDrawn.insert(_overlayDrawn.end(), _transparentLeft.begin(), _transparentLeft.end());
     // In order: a quad left out is drawn over the picture, so a later quad it reaches is left out too.
     uint32_t chosen = 0;
     for (uint32_t q = 0; q < quads; ++q) {
         const Rect quad = _batch.QuadBounds(q);
         bool free = _overlayTracker.changed(q) + SettleState::FirstWait <= _renderIndex;
-        for (size_t i = 0; free && i < _overlayDrawn.size(); ++i) free = !overlaps(quad, _overlayDrawn[i]);
+        for (size_t i = 0; free && i < _overlayDrawn.size(); ++i) free = !Overlap(quad, _overlayDrawn[i]);
         if (free) {
             _overlayChoice[q] = 1;
             ++chosen;

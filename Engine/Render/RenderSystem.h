@@ -49,6 +49,7 @@ public:
         size_t triangles = 0;    // triangles of the 3D pass
         int fromLayer = 0;       // opaque sub-meshes copied from the cached picture, not drawn
         int overlayFromLayer = 0;  // interface quads copied from it
+        int transparentFromLayer = 0;  // transparent sub-meshes and sprites copied from it
         int layerRedraws = 0;    // 1 when the cached picture was drawn again this frame
     };
 
@@ -95,8 +96,8 @@ public:
     void Remove(RenderSettings* s) { std::erase(_settings, s); }
     void Add(MeshRenderer* r);
     void Remove(MeshRenderer* r);
-    void Add(SpriteRenderer* r) { _sprites.push_back(r); }
-    void Remove(SpriteRenderer* r) { std::erase(_sprites, r); }
+    void Add(SpriteRenderer* r);
+    void Remove(SpriteRenderer* r);
     void Add(LiquidVolume* l) { _liquids.push_back(l); }
     void Remove(LiquidVolume* l) { std::erase(_liquids, l); }
     void Add(ParticleRenderer* p) { _particleRenderers.push_back(p); }
@@ -117,6 +118,7 @@ private:
         const ItemSignature* signature = nullptr;  // opaque sub-meshes: how it draws
         bool settled = false;
         Vector3 boundsMin{0, 0, 0}, boundsMax{0, 0, 0};  // local bounds (meshes and sprites)
+        bool baked = false;  // transparent: comes from the cached picture this frame
     };
 
     // One program of the 3D pass with the locations of its uniforms.
@@ -159,9 +161,17 @@ private:
     // enough, and out of reach of everything drawn over the picture this frame (moving surfaces,
     // and the earlier quads not in it); returns how many.
     uint32_t ChooseOverlayQuads();
-    // The screen rect (pixels) of local bounds under model; the whole screen when they reach
-    // behind the camera.
-    Rect ScreenRect(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
+    // Where local bounds under model land: a screen rect (pixels) and the range of distances along
+    // the view; the whole screen and every distance when they reach behind the camera.
+    struct ScreenBox {
+        Rect rect;
+        float nearest = 0, farthest = 1e30f;
+    };
+    ScreenBox Project(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
+    // Marks the settled transparent items that can come from the picture and adds them to
+    // _settledNow: nothing drawn over the picture may be behind them where they overlap (a moving
+    // surface or liquid, or an earlier transparent item left out); returns how many.
+    int ChooseTransparent();
     void DrawLiquids();
     void DrawParticles(const Item& item);
     void RunOverlays();
@@ -172,6 +182,7 @@ private:
     std::vector<MeshRenderer*> _meshes;
     std::vector<std::vector<SettleState>> _settle;  // per renderer of _meshes (same index), per sub-mesh
     std::vector<SpriteRenderer*> _sprites;
+    std::vector<SettleState> _spriteSettle;  // per renderer of _sprites (same index)
     std::vector<LiquidVolume*> _liquids;
     std::vector<ParticleRenderer*> _particleRenderers;
 
@@ -212,6 +223,8 @@ private:
     uint64_t _layerDrawnAt = 0;    // the Render call that last drew the picture
     std::vector<uint8_t> _overlayChoice;  // per interface quad: 1 when it comes from the picture
     std::vector<Rect> _overlayDrawn;      // quads chosen against, drawn over the picture
+    std::vector<ScreenBox> _movingBoxes;  // moving opaque items and liquids this frame
+    std::vector<Rect> _transparentLeft;   // transparent items drawn over the picture
     bool _overlayInLayer = false;         // this frame takes the chosen quads from the picture
     StaticLayer::Key _lastKey;
     uint32_t _keyUnchanged = 0;

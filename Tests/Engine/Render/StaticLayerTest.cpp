@@ -180,6 +180,25 @@ TEST_F(StaticLayerTest, InterfaceQuadsThatAnythingDrawnOverThePictureReachesAreD
     ExpectSameAsWhole("with particles");
 }
 
+// Still transparent surfaces come from the picture too, unless something drawn over the picture
+// may be behind them where they overlap: the glass has its liquid inside, and a box moving under
+// the water keeps the water out.
+TEST_F(StaticLayerTest, StillTransparentSurfacesComeFromThePictureUnlessSomethingMovingIsBehindThem) {
+    EXPECT_EQ(Steps(10), 0);
+    const int still = render().lastFrame().transparentFromLayer;
+    EXPECT_GE(still, 1);
+    EXPECT_GE(render().lastFrame().transparent, 1);  // the glass
+    ExpectSameAsWhole("at rest");
+    const Vector3 under = scene.water->transform().position() + Vector3{0, -0.15f, 0};
+    float nudge = 0.002f;
+    for (int i = 0; i < 20; ++i) {
+        box->transform().position(under + Vector3{nudge = -nudge, 0, 0});
+        Steps(1);
+    }
+    EXPECT_LT(render().lastFrame().transparentFromLayer, still);
+    ExpectSameAsWhole("a box moving under the water");
+}
+
 TEST_F(StaticLayerTest, ATargetThatRefusesTheCopyTurnsThePictureOffForGood) {
     // Floating-point depth where the window's is fixed-point: a copy between them is refused.
     render().staticLayerDepthFormat(GL_DEPTH_COMPONENT32F);
