@@ -456,8 +456,11 @@ void RenderSystem::Render() {
     GL::DepthMask(GL_TRUE);
     Camera* camera = Camera::main();
     const Color clear = camera ? camera->clearColor() : Color{0.12f, 0.09f, 0.08f, 1};
-    GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
-    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const auto clearTarget = [&] {
+        GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
+        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    if (!camera) clearTarget();
     if (camera) {
         const Vector3 position = camera->transform().position();
         const Quaternion rotation = camera->transform().rotation();
@@ -471,7 +474,12 @@ void RenderSystem::Render() {
         GL::FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
         GL::CullFace(GL_BACK);
         SetFrameUniforms(viewProj, position);
+        // The copy of the picture replaces every pixel and depth, so the target is cleared only for
+        // a frame drawn whole; but a tile-based GPU (OpenGL ES) is told first that the old contents
+        // are not needed, which a clear says best there.
+        if (GL::isES()) clearTarget();
         const bool layered = DrawStaticLayer(static_cast<GLuint>(target), clear);
+        if (!layered && !GL::isES()) clearTarget();
         if (layered) {
             for (const Item& item : _opaque)
                 if (!item.settled) DrawItem(item);
