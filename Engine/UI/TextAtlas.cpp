@@ -36,8 +36,8 @@ bool TextAtlas::Take(Page& page, int width, int height, int& x, int& y) {
     };
     for (auto& shelf : page.shelves)
         if (fits(shelf) && takeFrom(shelf)) return true;
-    if (page.top + height <= PageSize) {
-        page.shelves.push_back({page.top, height, {{0, PageSize}}, 0});
+    if (page.top + height <= PageHeight) {
+        page.shelves.push_back({page.top, height, {{0, PageWidth}}, 0});
         page.top += height;
         return takeFrom(page.shelves.back());
     }
@@ -48,7 +48,7 @@ bool TextAtlas::Take(Page& page, int width, int height, int& x, int& y) {
 
 std::unique_ptr<TextAtlas::Block> TextAtlas::Place(int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return nullptr;
-    if (width > PageSize || height > PageSize) {
+    if (width > PageWidth || height > PageHeight) {
         auto texture = Texture::FromPixels(width, height, rgba);
         if (!texture) return nullptr;
         texture->name("Text");
@@ -64,7 +64,7 @@ std::unique_ptr<TextAtlas::Block> TextAtlas::Place(int width, int height, const 
             return std::make_unique<Block>(std::move(texture), x, y, width, height);
         }
     }
-    auto texture = Texture::FromPixels(PageSize, PageSize, std::vector<uint8_t>());
+    auto texture = Texture::FromPixels(PageWidth, PageHeight, std::vector<uint8_t>());
     texture->name("Text atlas");
     Page page{texture, texture.get(), false, 0, {}, 0};
     Take(page, width, height, x, y);

@@ -10,14 +10,15 @@ class Texture;
 // Shared pages for the pictures of texts. Each laid-out text's picture takes a block of a page,
 // and gives it back when the last text showing it lets go, so a changing counter writes its new
 // value into space the old one left instead of making a texture per value, and every text on
-// screen samples the same few textures. Pages are square, PageSize pixels a side (a power of two,
+// screen samples the same few textures. Pages are PageWidth x PageHeight pixels (powers of two,
 // so every text picture shares one sampler variant with the interface's pictures); a picture too
 // big for a page gets a texture of its own size. A page nothing uses any more is freed. A block is
 // only ever written while no text draws from it, so a page's version (what a cached picture of the
 // interface compares) does not change when a counter writes its next value.
 class TextAtlas {
 public:
-    static constexpr int PageSize = 512;
+    static constexpr int PageWidth = 512;   // a line of the widest counters fits
+    static constexpr int PageHeight = 256;
 
     // A block of a page, given back when destroyed.
     class Block {

@@ -59,7 +59,7 @@ std::shared_ptr<TextMesh> TextMesh::Rasterize(TextLayout layout, const Font& fon
     // all the pieces side by side: a short label takes a small block.
     int widest = 1, row = 0;
     for (const auto& p : pictures) widest = std::max(widest, p.surface->w), row += p.surface->w + 1;
-    const int atlasWidth = std::min(4096, std::max(widest, std::min(row, TextAtlas::PageSize - 2))) + 2;
+    const int atlasWidth = std::min(4096, std::max(widest, std::min(row, TextAtlas::PageWidth - 2))) + 2;
     int x = 1, y = 1, shelf = 0;
     for (auto& p : pictures) {
         if (x + p.surface->w + 1 > atlasWidth) x = 1, y += shelf + 1, shelf = 0;
