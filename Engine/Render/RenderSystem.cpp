@@ -523,10 +523,16 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
     if (_settledNow.empty() && overlay == 0) return false;
     for (uint32_t q = 0; q < _overlayChoice.size(); ++q)
         if (_overlayChoice[q] && _overlayTracker.changed(q) > _layerDrawnAt) _layer.Invalidate();
+    bool copied = true;
     if (!_layer.Holds(key, _settledNow, _overlayChoice)) {
         const bool begun = _layer.Begin(key);
         _boundTexture = ~0u;
         if (!begun) return false;
+        // Drawn in the target (cleared here unless already), then copied into the picture.
+        if (!GL::isES()) {
+            GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
+            GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         for (const Item& item : _opaque)
             if (item.settled) DrawItem(item);
         if (transparent > 0) {
@@ -547,11 +553,14 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
             _boundTexture = ~0u;
             _cull = -1;
         }
+        // A refused copy leaves the picture unmade; this frame holds what was drawn and goes on.
         _layer.End(key, _settledNow, _overlayChoice);
         _layerDrawnAt = _renderIndex;
         _stats.layerRedraws = 1;
+    } else {
+        copied = _layer.CopyTo(key);
     }
-    if (!_layer.CopyTo(key)) return false;
+    if (!copied) return false;
     _stats.fromLayer = static_cast<int>(_settledNow.size()) - transparent;
     _stats.transparentFromLayer = transparent;
     _stats.overlayFromLayer = static_cast<int>(overlay);

@@ -90,7 +90,7 @@ bool StaticLayer::Make(const Key& key) {
     _generation = GL::generation();
     _size = size;
     _madeFor = key.target;
-    _copied = false;
+    _copiedFrom = _copiedTo = false;
     GL::GenFramebuffers(1, &_framebuffer);
     GL::GenRenderbuffers(1, &_depth);
     // Desktop drivers may lay a texture out as the pixels it is given; a window's pixels are
@@ -132,25 +132,28 @@ bool StaticLayer::Holds(const Key& key, const std::vector<ItemSignature>& items,
 
 bool StaticLayer::Begin(const Key& key) {
     if (_refused || !Make(key)) return false;
-    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, _framebuffer);
-    GL::ClearColor(key.clear.r, key.clear.g, key.clear.b, 1.0f);
-    GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
     return true;
 }
 
-void StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) {
-    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
+bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) {
+    if (!Copy(key.target, _framebuffer, key, _copiedFrom)) return false;
     _key = key;
     _items = items;
     _overlay = overlay;
     _valid = true;
+    return true;
 }
 
-bool StaticLayer::CopyTo(const Key& key) {
-    GL::BindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
-    if (!_copied) DrainErrors();
+bool StaticLayer::CopyTo(const Key& key) { return Copy(_framebuffer, key.target, key, _copiedTo); }
+
+bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked) {
+    GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    if (!checked) DrainErrors();
     GL::BlitFramebuffer(0, 0, key.width, key.height, 0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    if (_copied) return true;
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
+    if (checked) return true;
     if (GL::GetError() != GL_NO_ERROR) {
         DrainErrors();
         Release();
@@ -164,7 +167,7 @@ bool StaticLayer::CopyTo(const Key& key) {
         _refused = true;
         return false;
     }
-    _copied = true;
+    checked = true;
     return true;
 }
 

@@ -10,7 +10,8 @@ namespace Engine {
 
 // The picture of the opaque surfaces that have not changed for a while, kept in an offscreen
 // colour + depth framebuffer so that a frame copies it into its target instead of drawing them
-// again. It holds for one view and one set of frame values (Key) and one exact, ordered list of
+// again. The picture is drawn in the target and copied from there, so that surfaces meeting at
+// the same depth settle it as in a frame drawn whole. It holds for one view and one set of frame values (Key) and one exact, ordered list of
 // items (their signatures); the owner compares both every frame and redraws when either differs.
 // Its depth has the target's format, since a copy of depth between unlike formats is refused; a
 // target that refuses the first copy anyway is tried once more with 24-bit depth packed with a
@@ -42,13 +43,15 @@ public:
     // Whether the picture is that of exactly these items (and these interface quads: overlay[q]
     // not 0) under key.
     bool Holds(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) const;
-    // Makes the framebuffer fit the target now bound for drawing (key.target), binds it and clears
-    // it to key's clear colour, for the owner to draw the items into. False when this target cannot
-    // take a copy (multisampled, without depth) or the framebuffer cannot be made: nothing is bound.
-    // It may change the texture bound to the active unit.
+    // Makes the framebuffer fit the target now bound for drawing (key.target), which stays bound:
+    // the owner draws the items into the target itself, so that they meet its own depth format
+    // exactly as a frame drawn whole does. False when this target cannot take a copy
+    // (multisampled, without depth) or the framebuffer cannot be made. It may change the texture
+    // bound to the active unit.
     bool Begin(const Key& key);
-    // Binds the target again and records what the picture now holds.
-    void End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay);
+    // Copies what the target now holds into the picture and records what that is; false when the
+    // copy was refused (as CopyTo), the target keeping what was drawn.
+    bool End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay);
     // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
     // when the copy was refused: the target is unchanged, and the layer unusable for good unless
     // a packed depth format is still to be tried (with the next picture).
@@ -63,6 +66,9 @@ public:
 private:
     void Release();
     bool Make(const Key& key);
+    // Copies colour and depth from one framebuffer to the other; the first time (checked false)
+    // the copy is checked, a refusal handled as CopyTo says.
+    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked);
 
     GLuint _framebuffer = 0, _color = 0, _depth = 0;
     bool _colorTexture = false;  // the colour is a texture (else a renderbuffer)
@@ -71,7 +77,7 @@ private:
     GLuint _madeFor = 0;  // the target whose formats the framebuffer copies
     GLenum _forcedDepthFormat = 0;
     GLenum _depthFormat = 0;  // of the framebuffer as made
-    bool _copied = false;  // a copy into this target went through (checked once)
+    bool _copiedFrom = false, _copiedTo = false;  // a copy from / into this target went through (checked once)
     bool _refused = false;
     bool _valid = false;
     Key _key;

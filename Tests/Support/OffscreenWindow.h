@@ -81,16 +81,11 @@ inline size_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<u
     return n;
 }
 
-// A frame whose still surfaces come from their cached picture against the same frame drawn whole.
-// The copy of the picture into the window goes through the driver's conversions: a colour may land
-// one step away, and a depth a few units in 2^24 away, which changes which of two surfaces at the
-// same depth (a pane on its frame) shows at a few pixels: at most one pixel in tiesPer when the
-// scene has such surfaces (0: none may). Nothing else may differ.
-inline void ExpectSameFrame(const std::vector<uint8_t>& cached, const std::vector<uint8_t>& whole, const std::string& when, size_t tiesPer = 0) {
-    const size_t pixels = whole.size() / 4;
+// A frame whose still surfaces come from their cached picture against the same frame drawn whole:
+// the same pixels.
+inline void ExpectSameFrame(const std::vector<uint8_t>& cached, const std::vector<uint8_t>& whole, const std::string& when) {
     EXPECT_EQ(cached.size(), whole.size()) << when;
-    EXPECT_LE(DifferingPixels(cached, whole, 1), tiesPer ? pixels / tiesPer : 0) << when << ": pixels more than a step apart";
-    EXPECT_LE(DifferingPixels(cached, whole), pixels / 60) << when << ": pixels a step apart";
+    EXPECT_EQ(DifferingPixels(cached, whole), 0u) << when;
 }
 
 }  // namespace Engine::Testing

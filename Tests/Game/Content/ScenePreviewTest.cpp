@@ -60,8 +60,8 @@ TEST_F(ScenePreview, ShopAtRest) {
     EXPECT_GT(std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b), 0.06f);
 }
 
-// The shop with its still surfaces copied from their cached picture is the shop drawn whole (see
-// ExpectSameFrame for the few pixels the driver's conversions may move).
+// The shop with its still surfaces copied from their cached picture is the shop drawn whole, pixel
+// for pixel.
 TEST_F(ScenePreview, ShopFromTheCachedPictureIsTheShopDrawnWhole) {
     Shoot("scene_shop_cached", 240);
     auto& render = runtime.Service<RenderSystem>();
@@ -73,7 +73,7 @@ TEST_F(ScenePreview, ShopFromTheCachedPictureIsTheShopDrawnWhole) {
     ASSERT_TRUE(window->ReadPixels(whole, &error)) << error;
     EXPECT_GT(stats.fromLayer, 40);
     EXPECT_GT(render.lastFrame().opaque, stats.opaque + 40);
-    Engine::Testing::ExpectSameFrame(layered, whole, "the shop at rest", 300);  // panes lie on their frames
+    Engine::Testing::ExpectSameFrame(layered, whole, "the shop at rest");
 }
 
 // Straight down over the cauldron the water's colour fills the middle of the screen.
