@@ -7,6 +7,20 @@
 #include "Engine/Core/Log.h"
 
 namespace Engine {
+namespace {
+
+// Colour times alpha, rounded; source and target may be the same pixels.
+void Premultiply(const uint8_t* source, uint8_t* target, size_t pixels) {
+    for (size_t i = 0; i < pixels * 4; i += 4) {
+        const unsigned a = source[i + 3];
+        target[i] = static_cast<uint8_t>((source[i] * a + 127) / 255);
+        target[i + 1] = static_cast<uint8_t>((source[i + 1] * a + 127) / 255);
+        target[i + 2] = static_cast<uint8_t>((source[i + 2] * a + 127) / 255);
+        target[i + 3] = static_cast<uint8_t>(a);
+    }
+}
+
+}  // namespace
 
 ENGINE_REGISTER(Texture)
 
@@ -114,13 +128,7 @@ void Texture::UploadRegion() const {
     for (int row = 0; row < h; ++row) {
         const uint8_t* src = &_pixels[(static_cast<size_t>(_regionY0 + row) * _width + _regionX0) * 4];
         uint8_t* dst = &block[static_cast<size_t>(row) * w * 4];
-        for (int i = 0; i < w * 4; i += 4) {
-            const unsigned a = src[i + 3];
-            dst[i] = static_cast<uint8_t>((src[i] * a + 127) / 255);
-            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
-            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
-            dst[i + 3] = static_cast<uint8_t>(a);
-        }
+        Premultiply(src, dst, static_cast<size_t>(w));
     }
     GL::BindTexture(GL_TEXTURE_2D, _handle);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -232,13 +240,7 @@ GLuint Texture::glHandle() const {
     std::vector<uint8_t> copy;
     if (!_decode) copy.resize(_pixels.size());
     std::vector<uint8_t>& premultiplied = _decode ? _pixels : copy;
-    for (size_t i = 0; i < _pixels.size(); i += 4) {
-        const unsigned a = _pixels[i + 3];
-        premultiplied[i] = static_cast<uint8_t>((_pixels[i] * a + 127) / 255);
-        premultiplied[i + 1] = static_cast<uint8_t>((_pixels[i + 1] * a + 127) / 255);
-        premultiplied[i + 2] = static_cast<uint8_t>((_pixels[i + 2] * a + 127) / 255);
-        premultiplied[i + 3] = static_cast<uint8_t>(a);
-    }
+    Premultiply(_pixels.data(), premultiplied.data(), _pixels.size() / 4);
     GL::BindTexture(GL_TEXTURE_2D, _handle);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
