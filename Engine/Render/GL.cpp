@@ -7,6 +7,7 @@ namespace Engine::GL {
 #define ENGINE_GL_DEFINE(type, name) type name = nullptr;
 ENGINE_GL_FUNCTIONS(ENGINE_GL_DEFINE)
 #undef ENGINE_GL_DEFINE
+PFNGLCLIPCONTROLPROC ClipControl = nullptr;
 
 namespace {
 bool loaded = false;
@@ -24,14 +25,31 @@ bool Load(bool useES, std::string* error) {
     }
     ENGINE_GL_FUNCTIONS(ENGINE_GL_LOAD)
 #undef ENGINE_GL_LOAD
+    // A driver may hand out an address for any name: the extension (or 4.5 core) says it works.
+    ClipControl = nullptr;
+    GLint major = 0, minor = 0;
+    GetIntegerv(GL_MAJOR_VERSION, &major);
+    GetIntegerv(GL_MINOR_VERSION, &minor);
+    if (!useES && (major > 4 || (major == 4 && minor >= 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control")))
+        ClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
     es = useES;
     loaded = true;
     ++contextGeneration;
     return true;
 }
 
-void Unload() { loaded = false; }
+void Unload() {
+    loaded = false;
+    ClipControl = nullptr;
+}
 bool ready() { return loaded; }
+
+bool WindowDrawableSize(int* width, int* height) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return false;
+    SDL_GL_GetDrawableSize(window, width, height);
+    return true;
+}
 bool isES() { return es; }
 uint32_t generation() { return contextGeneration; }
 

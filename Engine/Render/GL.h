@@ -90,6 +90,12 @@ namespace Engine::GL {
 ENGINE_GL_FUNCTIONS(ENGINE_GL_DECLARE)
 #undef ENGINE_GL_DECLARE
 
+// Optional: glClipControl (OpenGL 4.5 or GL_ARB_clip_control on desktop GL), null where absent.
+extern PFNGLCLIPCONTROLPROC ClipControl;
+
+// The size in pixels of the window whose context is current; false without one.
+bool WindowDrawableSize(int* width, int* height);
+
 // Loads every entry point for the context just made current; false (with the missing name in
 // error) when one is absent. `es` selects the OpenGL ES shader header.
 bool Load(bool es, std::string* error);

@@ -123,6 +123,7 @@ RenderSystem::Program* RenderSystem::Use(WorldShader::Kind kind) {
         p.smoothness = at("u_smoothness"), p.texture = at("u_texture"), p.lightDir = at("u_lightDir"), p.lightColor = at("u_lightColor");
         p.sky = at("u_sky"), p.ground = at("u_ground"), p.fog = at("u_fog"), p.fogColor = at("u_fogColor");
         p.liquidPlane = at("u_liquidPlane"), p.liquidSurface = at("u_liquidSurface"), p.liquidBand = at("u_liquidBand");
+        p.flipY = at("u_flipY");
         p.frame = 0;
         p.shader.Use();
         ShaderProgram::Set(p.uvTransform, p.uv = Vector4{0, 0, 1, 1});
@@ -143,6 +144,7 @@ RenderSystem::Program* RenderSystem::Use(WorldShader::Kind kind) {
         ShaderProgram::Set(p.ground, f.ground);
         ShaderProgram::Set(p.fog, f.fog);
         ShaderProgram::Set(p.fogColor, f.fogColor);
+        ShaderProgram::Set(p.flipY, f.flipY);
         p.frame = _frameIndex;
         p.material = nullptr;
     }
@@ -528,7 +530,15 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         const bool begun = _layer.Begin(key);
         _boundTexture = ~0u;
         if (!begun) return false;
-        // Drawn in the target (cleared here unless already), then copied into the picture.
+        // Every program is given the picture's orientation (for screen-space derivatives).
+        const auto flip = [this](float value) {
+            if (_frameValues.flipY == value) return;
+            _frameValues.flipY = value;
+            ++_frameIndex;
+            _current = nullptr;
+        };
+        flip(_layer.upsideDown() ? -1.0f : 1.0f);
+        // Drawn into the picture or the target (cleared here unless already), and copied.
         if (!GL::isES()) {
             GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
             GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -545,7 +555,7 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
             GL::Disable(GL_BLEND);
         }
         if (overlay > 0) {
-            _batch.Draw(_overlayChoice);
+            _batch.Draw(_overlayChoice, _layer.upsideDown());
             // Back to the 3D pass's state for the rest of the frame.
             GL::Enable(GL_DEPTH_TEST);
             GL::Disable(GL_BLEND);
@@ -553,10 +563,11 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
             _boundTexture = ~0u;
             _cull = -1;
         }
-        // A refused copy leaves the picture unmade; this frame holds what was drawn and goes on.
-        _layer.End(key, _settledNow, _overlayChoice);
         _layerDrawnAt = _renderIndex;
         _stats.layerRedraws = 1;
+        // A refused copy leaves the picture unmade; the frame is then drawn whole.
+        copied = _layer.End(key, _settledNow, _overlayChoice);
+        flip(1.0f);
     } else {
         copied = _layer.CopyTo(key);
     }

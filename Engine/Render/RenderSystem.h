@@ -127,7 +127,7 @@ private:
         GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, uvTransform = -1, boundsY = -1;
         GLint color = -1, emission = -1, smoothness = -1, texture = -1;
         GLint lightDir = -1, lightColor = -1, sky = -1, ground = -1, fog = -1, fogColor = -1;
-        GLint liquidPlane = -1, liquidSurface = -1, liquidBand = -1;
+        GLint liquidPlane = -1, liquidSurface = -1, liquidBand = -1, flipY = -1;
         uint64_t frame = 0;                  // the frame whose frame uniforms it holds
         const Material* material = nullptr;  // the material whose values it holds
         Vector4 uv{0, 0, 1, 1};
@@ -140,6 +140,7 @@ private:
         Vector3 lightDir{0, -1, 0}, lightColor{1, 1, 1}, sky{0.5f, 0.5f, 0.5f}, ground{0.3f, 0.3f, 0.3f};
         Vector2 fog{1e9f, 0};
         Vector3 fogColor{0, 0, 0};
+        float flipY = 1;  // -1 while the cached picture is drawn upside down
     };
 
     bool Prepare();

@@ -115,7 +115,9 @@ int SpriteBatch::End(const std::vector<uint8_t>* skip) {
     return calls;
 }
 
-int SpriteBatch::Draw(const std::vector<uint8_t>& only) { return GL::ready() && !_batches.empty() ? Submit(&only, true) : 0; }
+int SpriteBatch::Draw(const std::vector<uint8_t>& only, bool upsideDown) {
+    return GL::ready() && !_batches.empty() ? Submit(&only, true, upsideDown) : 0;
+}
 
 Rect SpriteBatch::QuadBounds(uint32_t quad) const {
     const Vertex* v = &_vertices[static_cast<size_t>(quad) * 4];
@@ -127,7 +129,7 @@ Rect SpriteBatch::QuadBounds(uint32_t quad) const {
     return r;
 }
 
-int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want) {
+int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want, bool upsideDown) {
     if (_programFailed) return 0;
     if (!_program.valid()) {
         std::string error;
@@ -199,7 +201,7 @@ int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want) {
             if (!scissor) GL::Enable(GL_SCISSOR_TEST), scissor = true;
             const int x0 = static_cast<int>(std::floor(batch.clip.x)), y0 = static_cast<int>(std::floor(batch.clip.y));
             const int x1 = static_cast<int>(std::ceil(batch.clip.x + batch.clip.width)), y1 = static_cast<int>(std::ceil(batch.clip.y + batch.clip.height));
-            GL::Scissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            GL::Scissor(x0, upsideDown ? _height - y1 : y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else if (scissor) {
             GL::Disable(GL_SCISSOR_TEST);
             scissor = false;

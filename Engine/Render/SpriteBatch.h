@@ -49,7 +49,8 @@ public:
     // with skip, only the quads q whose skip[q] is 0 (the others are already drawn elsewhere).
     int End(const std::vector<uint8_t>* skip = nullptr);
     // Draws now, without ending the frame, the quads q whose only[q] is not 0; returns the draw calls.
-    int Draw(const std::vector<uint8_t>& only);
+    // upsideDown: the target is drawn with the upper-left clip origin, so clips are flipped too.
+    int Draw(const std::vector<uint8_t>& only, bool upsideDown = false);
     // The screen rect a quad covers (its corners' bounds, within its clip).
     Rect QuadBounds(uint32_t quad) const;
 
@@ -61,7 +62,7 @@ public:
 
 private:
     // Draws the quads q for which "mask marks q" equals want (no mask marks none); returns the draw calls.
-    int Submit(const std::vector<uint8_t>* mask, bool want);
+    int Submit(const std::vector<uint8_t>* mask, bool want, bool upsideDown = false);
 
     int _width = 0;
     int _height = 0;

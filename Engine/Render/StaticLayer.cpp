@@ -91,18 +91,24 @@ bool StaticLayer::Make(const Key& key) {
     _size = size;
     _madeFor = key.target;
     _copiedFrom = _copiedTo = false;
+    // A window is matched upside down only where the frame fills it: its rows are placed from
+    // its own top, so a smaller frame would meet the pixel grid at other fractions.
+    int windowWidth = 0, windowHeight = 0;
+    const bool fills = GL::WindowDrawableSize(&windowWidth, &windowHeight) && windowWidth == key.width && windowHeight == key.height;
+    _inPicture = !GL::isES() && (key.target != 0 || (GL::ClipControl && fills));
+    _upsideDown = _inPicture && key.target == 0;
     GL::GenFramebuffers(1, &_framebuffer);
     GL::GenRenderbuffers(1, &_depth);
-    // Desktop drivers may lay a texture out as the pixels it is given; a window's pixels are
-    // usually blue-green-red in memory, and a copy between like layouts is a plain copy where a
-    // software renderer would otherwise convert every pixel.
-    _colorTexture = !GL::isES() && format.color != GL_RGB565;
+    // Desktop drivers may lay a texture of unsized format out as the pixels it is given; a
+    // window's pixels are usually blue-green-red in memory (Mesa: the unsized format given
+    // blue-green-red pixels gets the window's layout, which the sized GL_RGBA8 does not).
+    _colorTexture = !GL::isES() && key.target == 0 && format.color != GL_RGB565;
     if (_colorTexture) {
         GL::GenTextures(1, &_color);
         GL::BindTexture(GL_TEXTURE_2D, _color);
         GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, key.width, key.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, key.width, key.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         GL::BindTexture(GL_TEXTURE_2D, 0);
     } else {
         GL::GenRenderbuffers(1, &_color);
@@ -130,18 +136,29 @@ bool StaticLayer::Holds(const Key& key, const std::vector<ItemSignature>& items,
     return _valid && _framebuffer && _generation == GL::generation() && key == _key && overlay == _overlay && items == _items;
 }
 
+void StaticLayer::SetUpsideDown(bool on) const {
+    if (_upsideDown) GL::ClipControl(on ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+}
+
 bool StaticLayer::Begin(const Key& key) {
     if (_refused || !Make(key)) return false;
-    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
+    GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, _inPicture ? _framebuffer : key.target);
+    SetUpsideDown(true);
+    _drawing = true;
     return true;
 }
 
 bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) {
-    if (!Copy(key.target, _framebuffer, key, _copiedFrom)) return false;
-    _key = key;
-    _items = items;
-    _overlay = overlay;
-    _valid = true;
+    _drawing = false;
+    SetUpsideDown(false);
+    if (_inPicture) {
+        // Recorded first: a refused copy releases the framebuffer, and with it the picture.
+        _key = key, _items = items, _overlay = overlay, _valid = true;
+        return CopyTo(key);
+    }
+    // A refused copy leaves the picture unmade; the target holds what was drawn.
+    if (!Copy(key.target, _framebuffer, key, _copiedFrom)) return true;
+    _key = key, _items = items, _overlay = overlay, _valid = true;
     return true;
 }
 
@@ -151,7 +168,9 @@ bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked) {
     GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     if (!checked) DrainErrors();
-    GL::BlitFramebuffer(0, 0, key.width, key.height, 0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    // An upside-down picture goes into the window turned over, which its rows already are.
+    const GLint y0 = _upsideDown ? key.height : 0, y1 = _upsideDown ? 0 : key.height;
+    GL::BlitFramebuffer(0, 0, key.width, key.height, 0, y0, key.width, y1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
     if (checked) return true;
     if (GL::GetError() != GL_NO_ERROR) {

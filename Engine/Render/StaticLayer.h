@@ -10,9 +10,16 @@ namespace Engine {
 
 // The picture of the opaque surfaces that have not changed for a while, kept in an offscreen
 // colour + depth framebuffer so that a frame copies it into its target instead of drawing them
-// again. The picture is drawn in the target and copied from there, so that surfaces meeting at
-// the same depth settle it as in a frame drawn whole. It holds for one view and one set of frame values (Key) and one exact, ordered list of
+// again. It holds for one view and one set of frame values (Key) and one exact, ordered list of
 // items (their signatures); the owner compares both every frame and redraws when either differs.
+//
+// The picture must be laid out as its target, so that surfaces meeting at the same depth settle
+// it as in a frame drawn whole, and so that the copy is a plain copy of memory: a copy that
+// converts, flips or reorders makes a software renderer build (once, slowly) and run a program.
+// On desktop GL the items are drawn straight into the picture: for another framebuffer as they
+// are, for a window upside down (upper-left clip origin), since drivers keep a window's rows top
+// first; the copy into the window then turns it back without moving a row. Elsewhere (OpenGL ES,
+// or without clip control) the items are drawn in the target and copied from there.
 // Its depth has the target's format, since a copy of depth between unlike formats is refused; a
 // target that refuses the first copy anyway is tried once more with 24-bit depth packed with a
 // stencil (where the target reported 24-bit depth alone), and then turns the layer off for good.
@@ -43,14 +50,17 @@ public:
     // Whether the picture is that of exactly these items (and these interface quads: overlay[q]
     // not 0) under key.
     bool Holds(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) const;
-    // Makes the framebuffer fit the target now bound for drawing (key.target), which stays bound:
-    // the owner draws the items into the target itself, so that they meet its own depth format
-    // exactly as a frame drawn whole does. False when this target cannot take a copy
-    // (multisampled, without depth) or the framebuffer cannot be made. It may change the texture
-    // bound to the active unit.
+    // Makes the framebuffer fit the target now bound for drawing (key.target) and binds for
+    // drawing where the owner draws the items now: the picture itself, or the target. False when
+    // this target cannot take a copy (multisampled, without depth) or the framebuffer cannot be
+    // made, the target staying bound. It may change the texture bound to the active unit.
     bool Begin(const Key& key);
-    // Copies what the target now holds into the picture and records what that is; false when the
-    // copy was refused (as CopyTo), the target keeping what was drawn.
+    // Between Begin and End: the items are drawn upside down (clip origin upper-left), so that
+    // window-space rectangles such as scissors are to be flipped.
+    bool upsideDown() const { return _drawing && _upsideDown; }
+    // Records what was drawn since Begin as the picture, with the target bound for drawing
+    // afterwards. True when the target now shows what was drawn; false when a copy was refused
+    // (as CopyTo) and the target has not got it, the picture left unmade.
     bool End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay);
     // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
     // when the copy was refused: the target is unchanged, and the layer unusable for good unless
@@ -69,6 +79,7 @@ private:
     // Copies colour and depth from one framebuffer to the other; the first time (checked false)
     // the copy is checked, a refusal handled as CopyTo says.
     bool Copy(GLuint from, GLuint to, const Key& key, bool& checked);
+    void SetUpsideDown(bool on) const;
 
     GLuint _framebuffer = 0, _color = 0, _depth = 0;
     bool _colorTexture = false;  // the colour is a texture (else a renderbuffer)
@@ -78,6 +89,9 @@ private:
     GLenum _forcedDepthFormat = 0;
     GLenum _depthFormat = 0;  // of the framebuffer as made
     bool _copiedFrom = false, _copiedTo = false;  // a copy from / into this target went through (checked once)
+    bool _inPicture = false;   // the items are drawn into the picture (else into the target, then copied)
+    bool _upsideDown = false;  // ...upside down, laid out as a window
+    bool _drawing = false;     // between Begin and End
     bool _refused = false;
     bool _valid = false;
     Key _key;

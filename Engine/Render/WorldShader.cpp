@@ -52,6 +52,7 @@ uniform vec3 u_fogColor;
 uniform vec4 u_liquidPlane;
 uniform vec4 u_liquidSurface;
 uniform float u_liquidBand;
+uniform float u_flipY;  // -1 while drawn with the upper-left clip origin: screen y runs down
 uniform mat4 u_normalMatrix;
 out vec4 o_color;
 
@@ -142,7 +143,7 @@ void main() {
 #if defined(LIT)
     Eye eye = EyeOf();
 #if defined(FLAT)
-    vec3 n = normalize(cross(dFdy(v_world), dFdx(v_world)));
+    vec3 n = normalize(cross(dFdy(v_world) * u_flipY, dFdx(v_world)));
 #else
     vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
 #endif
