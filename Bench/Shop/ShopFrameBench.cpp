@@ -13,6 +13,7 @@
 #include "Automation/Autoplayer.h"
 #include "Automation/HeadlessGame.h"
 #include "Bench/Support/Measure.h"
+#include "Engine/Core/Random.h"
 #include "Engine/Render/GL.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
@@ -47,6 +48,8 @@ struct ShownGame {
             state.SkipWithError(("no GL context: " + error).c_str());
             return;
         }
+        // One seed for every run: the customers' looks and the mix differ with it, and so does the frame.
+        Random::Seed(7);
         game = std::make_unique<Kappora::HeadlessGame>(Width, Height);
     }
     ~ShownGame() {
