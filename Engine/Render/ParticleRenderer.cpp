@@ -1,5 +1,7 @@
 #include "Engine/Render/ParticleRenderer.h"
 
+#include <cmath>
+
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Runtime.h"
@@ -24,6 +26,23 @@ size_t ParticleRenderer::CollectBillboards(std::vector<Billboard>& out) const {
     return particles.size();
 #else
     return 0;
+#endif
+}
+
+bool ParticleRenderer::Bounds(Vector3& min, Vector3& max) const {
+#ifdef ENGINE_RENDER_HAS_PARTICLES
+    const ParticleSystem* system = GetComponent<ParticleSystem>();
+    if (!system || system->particles().empty()) return false;
+    min = Vector3(1e30f), max = Vector3(-1e30f);
+    for (const auto& p : system->particles()) {
+        // A billboard's corners lie half its size along two axes from its centre: within size / sqrt(2).
+        const float reach = std::abs(p.size * _sizeScale) * 0.7072f;
+        min = glm::min(min, p.position - Vector3(reach)), max = glm::max(max, p.position + Vector3(reach));
+    }
+    return true;
+#else
+    (void)min, (void)max;
+    return false;
 #endif
 }
 

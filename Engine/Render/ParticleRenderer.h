@@ -22,6 +22,9 @@ class ParticleRenderer final : public Behaviour {
 
     // Appends the live particles in world space; returns how many were added.
     size_t CollectBillboards(std::vector<Billboard>& out) const;
+    // The world-space box that holds every billboard drawn now, whichever way it faces; false
+    // when there is no live particle (nothing is drawn).
+    bool Bounds(Vector3& min, Vector3& max) const;
     // Where the system is, for sorting against other transparent things.
     Vector3 center() const;
 

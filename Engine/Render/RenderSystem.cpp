@@ -243,8 +243,12 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
                                 static_cast<uint32_t>(_transparent.size()), &state.signature, settled, _quad->boundsMin(), _quad->boundsMax()});
     }
     for (ParticleRenderer* renderer : _particleRenderers) {
+        // Placed by the box of its live particles, so that what it does not reach may be cached.
+        Vector3 low, high;
+        if (!renderer->Bounds(low, high)) continue;
         const float distance = glm::length(renderer->center() - cameraPosition);
-        _transparent.push_back({nullptr, 0, 0, nullptr, Matrix4(1.0f), distance, 0, 2, renderer, static_cast<uint32_t>(_transparent.size())});
+        _transparent.push_back({nullptr, 0, 0, nullptr, Matrix4(1.0f), distance, 0, 2, renderer, static_cast<uint32_t>(_transparent.size()),
+                                nullptr, false, low, high});
     }
     // Plain sorts with the collection order as the last key: stable without a scratch buffer.
     std::sort(_opaque.begin(), _opaque.end(), [](const Item& a, const Item& b) {
@@ -611,12 +615,11 @@ int RenderSystem::ChooseTransparent() {
     for (const LiquidVolume* volume : _liquids)
         if (const MeshFilter* filter = volume->GetComponent<MeshFilter>(); filter && filter->mesh())
             _movingBoxes.push_back(Project(filter->mesh()->boundsMin(), filter->mesh()->boundsMax(), volume->transform().localToWorldMatrix()));
-    const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     int baked = 0;
     // In drawing order: one left out is drawn over the picture, so a later one it reaches (which
     // is drawn over it when drawn whole) is left out too.
     for (Item& item : _transparent) {
-        const ScreenBox box = item.kind == 2 ? ScreenBox{screen, 0, 1e30f} : Project(item.boundsMin, item.boundsMax, item.model);
+        const ScreenBox box = Project(item.boundsMin, item.boundsMax, item.model);
         bool bake = item.settled;
         for (size_t i = 0; bake && i < _movingBoxes.size(); ++i)
             bake = !(Overlap(box.rect, _movingBoxes[i].rect) && _movingBoxes[i].farthest > box.nearest);

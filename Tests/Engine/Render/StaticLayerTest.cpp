@@ -30,8 +30,8 @@ public:
         boxMaterial = material;
         box = Testing::AddShape(scene, "Box", Testing::Shape(Primitive::Shape::Box, 0.5f, 1, {0.5f, 0.5f, 0.5f}), {1, 1, 1, 1}, {0.9f, 1.2f, 1.0f});
         box->GetComponent<MeshRenderer>()->material(material);
-        // The bubbles could be anywhere on the screen, which would keep the interface out of the
-        // picture: they are off but where a test wants them.
+        // The bubbles keep the interface over them out of the picture: they are off but where a
+        // test wants them.
         scene.bubbles->GetComponent<ParticleRenderer>()->enabled(false);
         // An interface: a picture in a corner, a plain rect, and what a test adds.
         overlayTexture = Texture::FromPixels(2, 2, std::vector<uint8_t>(16, 255));
@@ -152,16 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 // Interface quads that something drawn over the picture reaches are drawn every frame: a quad
-// over a moving ball, a quad after it that overlaps it (drawn after it, so over it), and all of
-// them while particles (which may be anywhere) are on.
+// over a moving ball, a quad after it that overlaps it (drawn after it, so over it), and, while
+// particles are on, a quad over the live particles; quads clear of all of these stay in the picture.
 TEST_F(StaticLayerTest, InterfaceQuadsThatAnythingDrawnOverThePictureReachesAreDrawnEachFrame) {
     const Vector3 ball = scene.sphere->transform().position();
     const Vector3 c = scene.camera->WorldToScreenPoint(ball);
     const float r = std::abs(scene.camera->WorldToScreenPoint(ball + scene.camera->transform().right() * 0.3f).x - c.x);
+    // Where the bubbles are born: some are there in every frame once they flow.
+    const Vector3 e = scene.camera->WorldToScreenPoint(scene.bubbles->transform().position());
     extraOverlay = [=](SpriteBatch& b) {
         b.DrawRect({c.x - r, c.y - r, 4 * r, 2 * r}, {0.1f, 0.8f, 0.3f, 0.7f});  // over the ball and past its right
         b.DrawRect({c.x + 2.5f * r, c.y - 2, 0.8f * r, 4}, {1, 1, 1, 1});     // over that one, clear of the ball
         b.DrawRect({8, 8, 20, 20}, {1, 1, 1, 1});                               // clear of everything
+        b.DrawRect({e.x - 6, e.y - 6, 12, 12}, {0.9f, 0.2f, 0.2f, 0.8f});       // over the bubbles' source
     };
     float nudge = 0.002f;
     const auto wobble = [&](int frames) {
@@ -171,12 +174,13 @@ TEST_F(StaticLayerTest, InterfaceQuadsThatAnythingDrawnOverThePictureReachesAreD
         }
     };
     wobble(20);
-    EXPECT_EQ(render().lastFrame().overlayFromLayer, 3);  // the two fixed ones and the clear one
+    EXPECT_EQ(render().lastFrame().overlayFromLayer, 4);  // the two fixed ones, the clear one and the one over the source
     EXPECT_GT(render().lastFrame().overlayDrawCalls, 0);
     ExpectSameAsWhole("with a moving ball under the interface");
     scene.bubbles->GetComponent<ParticleRenderer>()->enabled(true);
-    wobble(3);
-    EXPECT_EQ(render().lastFrame().overlayFromLayer, 0);
+    wobble(30);
+    EXPECT_GT(render().lastFrame().particles, 0u);
+    EXPECT_EQ(render().lastFrame().overlayFromLayer, 3);  // the one over the bubbles is drawn over them
     ExpectSameAsWhole("with particles");
 }
 
