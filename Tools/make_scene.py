@@ -601,38 +601,42 @@ def lathe_gltf(profile, segments):
 
 def shadow_quads_gltf(spots):
     """A glTF 2.0 mesh of flat squares facing up, one per (x, y, z, radius), each mapped to the whole
-    picture, so that every soft round shadow of the shop is one mesh and one draw."""
+    picture and each a primitive of its own: every soft round shadow of the shop is one object, and
+    each square is culled, sorted and cached apart, so a customer walking over one leaves the others
+    in the cached picture of still surfaces."""
     import base64
     import struct
-    pos, nrm, uv, idx = [], [], [], []
-    for k, (x, y, z, r) in enumerate(spots):
+    data = b""
+    views, accessors, primitives = [], [], []
+
+    def add(values, fmt, kind, count, bounds=None):
+        nonlocal data
+        packed = struct.pack("<%d%s" % (len(values), fmt), *values)
+        views.append({"buffer": 0, "byteOffset": len(data), "byteLength": len(packed)})
+        accessor = {"bufferView": len(views) - 1, "componentType": 5125 if fmt == "I" else 5126, "count": count, "type": kind}
+        if bounds:
+            accessor["min"], accessor["max"] = bounds
+        accessors.append(accessor)
+        data += packed
+        return len(accessors) - 1
+
+    for x, y, z, r in spots:
+        pos, nrm, uv = [], [], []
         for u, v in ((0, 0), (1, 0), (1, 1), (0, 1)):
             pos += [x + (u - 0.5) * 2 * r, y, z + (v - 0.5) * 2 * r]
             nrm += [0, 1, 0]
             uv += [u, v]
-        b = 4 * k
-        idx += [b, b + 2, b + 1, b, b + 3, b + 2]
-    pb = struct.pack("<%df" % len(pos), *pos)
-    nb = struct.pack("<%df" % len(nrm), *nrm)
-    ub = struct.pack("<%df" % len(uv), *uv)
-    ib = struct.pack("<%dI" % len(idx), *idx)
-    data = pb + nb + ub + ib
-    xs, ys, zs = pos[0::3], pos[1::3], pos[2::3]
-    count = len(pos) // 3
+        xs, ys, zs = pos[0::3], pos[1::3], pos[2::3]
+        primitives.append({"attributes": {"POSITION": add(pos, "f", "VEC3", 4, ([min(xs), min(ys), min(zs)], [max(xs), max(ys), max(zs)])),
+                                          "NORMAL": add(nrm, "f", "VEC3", 4), "TEXCOORD_0": add(uv, "f", "VEC2", 4)},
+                           "indices": add([0, 2, 1, 0, 3, 2], "I", "SCALAR", 6)})
     return {
         "asset": {"version": "2.0", "generator": "Tools/make_scene.py"},
         "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
-        "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "NORMAL": 1, "TEXCOORD_0": 2}, "indices": 3}]}],
+        "meshes": [{"primitives": primitives}],
         "buffers": [{"byteLength": len(data), "uri": "data:application/octet-stream;base64," + base64.b64encode(data).decode()}],
-        "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": len(pb)},
-                        {"buffer": 0, "byteOffset": len(pb), "byteLength": len(nb)},
-                        {"buffer": 0, "byteOffset": len(pb) + len(nb), "byteLength": len(ub)},
-                        {"buffer": 0, "byteOffset": len(pb) + len(nb) + len(ub), "byteLength": len(ib)}],
-        "accessors": [{"bufferView": 0, "componentType": 5126, "count": count, "type": "VEC3",
-                       "min": [min(xs), min(ys), min(zs)], "max": [max(xs), max(ys), max(zs)]},
-                      {"bufferView": 1, "componentType": 5126, "count": count, "type": "VEC3"},
-                      {"bufferView": 2, "componentType": 5126, "count": count, "type": "VEC2"},
-                      {"bufferView": 3, "componentType": 5125, "count": len(idx), "type": "SCALAR"}],
+        "bufferViews": views,
+        "accessors": accessors,
     }
 
 
@@ -644,7 +648,8 @@ FLOOR_SHADOWS = [(0, 0.07, 0, 2.3), (2.7, 0.035, -2.9, 0.8),
 
 def floor_shadows():
     GLTF["Shop/FloorShadows.gltf"] = shadow_quads_gltf(FLOOR_SHADOWS)
-    return obj("FloorShadows", comps=[comp("MeshFilter", model="Shop/FloorShadows"), comp("MeshRenderer", materials=[M_SHADOW])])
+    return obj("FloorShadows", comps=[comp("MeshFilter", model="Shop/FloorShadows"),
+                                      comp("MeshRenderer", materials=[M_SHADOW] * len(FLOOR_SHADOWS))])
 
 
 # The pot: outside from the foot up to the lip, then down the inside to the bottom. The inside
