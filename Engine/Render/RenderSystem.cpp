@@ -570,10 +570,10 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         _layerDrawnAt = _renderIndex;
         _stats.layerRedraws = 1;
         // A refused copy leaves the picture unmade; the frame is then drawn whole.
-        copied = _layer.End(key, _settledNow, _overlayChoice);
+        copied = _layer.End(key, _settledNow, _overlayChoice, DepthNeeded());
         flip(1.0f);
     } else {
-        copied = _layer.CopyTo(key);
+        copied = _layer.CopyTo(key, DepthNeeded());
     }
     if (!copied) return false;
     _stats.fromLayer = static_cast<int>(_settledNow.size()) - transparent;
@@ -606,6 +606,18 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.width > 0 && a.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 }  // namespace
+
+Rect RenderSystem::DepthNeeded() const {
+    // What is drawn over the picture with the depth test: the moving opaque items and the
+    // liquids, and the transparent items left out of it (particles among them).
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    const auto add = [&](const Rect& r) {
+        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
+    };
+    for (const ScreenBox& box : _movingBoxes) add(box.rect);
+    for (const Rect& rect : _transparentLeft) add(rect);
+    return x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
 
 int RenderSystem::ChooseTransparent() {
     _movingBoxes.clear();

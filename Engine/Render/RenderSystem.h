@@ -173,6 +173,9 @@ private:
     // _settledNow: nothing drawn over the picture may be behind them where they overlap (a moving
     // surface or liquid, or an earlier transparent item left out); returns how many.
     int ChooseTransparent();
+    // The screen rect (pixels) of everything drawn over the picture with the depth test this
+    // frame, whose depth the copy of the picture must bring (after ChooseTransparent).
+    Rect DepthNeeded() const;
     void DrawLiquids();
     void DrawParticles(const Item& item);
     void RunOverlays();

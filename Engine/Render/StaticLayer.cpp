@@ -1,5 +1,8 @@
 #include "Engine/Render/StaticLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Engine/Core/Log.h"
 
 namespace Engine {
@@ -148,13 +151,13 @@ bool StaticLayer::Begin(const Key& key) {
     return true;
 }
 
-bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay) {
+bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay, const Rect& depth) {
     _drawing = false;
     SetUpsideDown(false);
     if (_inPicture) {
         // Recorded first: a refused copy releases the framebuffer, and with it the picture.
         _key = key, _items = items, _overlay = overlay, _valid = true;
-        return CopyTo(key);
+        return CopyTo(key, depth);
     }
     // A refused copy leaves the picture unmade; the target holds what was drawn.
     if (!Copy(key.target, _framebuffer, key, _copiedFrom)) return true;
@@ -162,15 +165,27 @@ bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, c
     return true;
 }
 
-bool StaticLayer::CopyTo(const Key& key) { return Copy(_framebuffer, key.target, key, _copiedTo); }
+bool StaticLayer::CopyTo(const Key& key, const Rect& depth) { return Copy(_framebuffer, key.target, key, _copiedTo, &depth); }
 
-bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked) {
+bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth) {
     GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     if (!checked) DrainErrors();
-    // An upside-down picture goes into the window turned over, which its rows already are.
-    const GLint y0 = _upsideDown ? key.height : 0, y1 = _upsideDown ? 0 : key.height;
-    GL::BlitFramebuffer(0, 0, key.width, key.height, 0, y0, key.width, y1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    // Rows y0..y1 of the target (from the bottom); an upside-down picture goes into the window
+    // turned over, which its rows already are.
+    const auto blit = [&](GLint x0, GLint y0, GLint x1, GLint y1, GLbitfield what) {
+        if (_upsideDown) GL::BlitFramebuffer(x0, key.height - y1, x1, key.height - y0, x0, y1, x1, y0, what, GL_NEAREST);
+        else GL::BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, what, GL_NEAREST);
+    };
+    if (!checked || !depth) {
+        blit(0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        blit(0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT);
+        const auto x0 = static_cast<GLint>(std::max(0.0f, std::floor(depth->x))), y0 = static_cast<GLint>(std::max(0.0f, std::floor(depth->y)));
+        const auto x1 = static_cast<GLint>(std::min(static_cast<float>(key.width), std::ceil(depth->x + depth->width)));
+        const auto y1 = static_cast<GLint>(std::min(static_cast<float>(key.height), std::ceil(depth->y + depth->height)));
+        if (x1 > x0 && y1 > y0) blit(x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT);
+    }
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
     if (checked) return true;
     if (GL::GetError() != GL_NO_ERROR) {

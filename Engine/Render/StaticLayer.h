@@ -61,11 +61,15 @@ public:
     // Records what was drawn since Begin as the picture, with the target bound for drawing
     // afterwards. True when the target now shows what was drawn; false when a copy was refused
     // (as CopyTo) and the target has not got it, the picture left unmade.
-    bool End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay);
+    // depth: as CopyTo's.
+    bool End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay, const Rect& depth);
     // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
     // when the copy was refused: the target is unchanged, and the layer unusable for good unless
     // a packed depth format is still to be tried (with the next picture).
-    bool CopyTo(const Key& key);
+    // depth: the part of the target (pixels, from the bottom left) whose depth the frame still
+    // tests against; the rest of the target's depth is left as it was (after the first copy,
+    // which takes all of it to check that the target takes it).
+    bool CopyTo(const Key& key, const Rect& depth);
     // Forgets the picture: the next frame draws it again.
     void Invalidate() { _valid = false; }
 
@@ -78,7 +82,8 @@ private:
     bool Make(const Key& key);
     // Copies colour and depth from one framebuffer to the other; the first time (checked false)
     // the copy is checked, a refusal handled as CopyTo says.
-    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked);
+    // With depth, only that part of the depth once checked.
+    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth = nullptr);
     void SetUpsideDown(bool on) const;
 
     GLuint _framebuffer = 0, _color = 0, _depth = 0;
