@@ -40,14 +40,21 @@ struct HttpClient::Transfer {
     }
 };
 
-HttpClient::HttpClient() {
-    GlobalInit();
-    _multi = curl_multi_init();
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     AbandonAll();
-    curl_multi_cleanup(Multi(_multi));
+    if (_multi) curl_multi_cleanup(Multi(_multi));
+}
+
+bool HttpClient::Start() {
+    // libcurl and its TLS library are set up by the first request that goes out, not before: a
+    // run that sends nothing never pays for them (a few megabytes of the TLS library's pages).
+    if (!_multi) {
+        GlobalInit();
+        _multi = curl_multi_init();
+    }
+    return _multi != nullptr;
 }
 
 void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
@@ -60,8 +67,8 @@ void HttpClient::Send(const std::shared_ptr<HttpRequest>& request) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
     transfer->maxBodyBytes = _limits.maxBodyBytes;
-    CURL* easy = curl_easy_init();
-    if (!easy || !_multi) {
+    CURL* easy = Start() ? curl_easy_init() : nullptr;
+    if (!easy) {
         if (easy) curl_easy_cleanup(easy);
         request->Finish(0, "the HTTP client could not be started", true);
         return;
@@ -146,6 +153,8 @@ bool HttpClient::WaitFor(const HttpRequest& request, double maxSeconds) {
     using Steady = std::chrono::steady_clock;
     const auto deadline = Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(maxSeconds));
     Poll();
+    // Without a transfer ever started here, nothing can finish the request.
+    if (!_multi) return request.isDone();
     while (!request.isDone()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
         if (left <= 0) return false;

@@ -53,6 +53,8 @@ private:
         double maxSeconds;
     };
 
+    // Sets libcurl up on first use; false when it cannot be.
+    bool Start();
     void Complete(Transfer& transfer, int code);
     void Remove(Transfer& transfer);
     void AbandonAll();
