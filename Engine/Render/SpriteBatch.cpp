@@ -47,6 +47,21 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+Rect Union(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Whether two screen rects meet or come within a pixel of each other: a scissor is rounded out to
+// whole pixels, and quads that only touch are kept in order too.
+bool Near(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width + 1 && b.x < a.x + a.width + 1 && a.y < b.y + b.height + 1 && b.y < a.y + a.height + 1;
+}
+
+// How many draw calls back a quad may move to join one of its texture and clip.
+constexpr size_t MaxLookBack = 32;
+
 }  // namespace
 
 SpriteBatch::SpriteBatch() = default;
@@ -109,8 +124,14 @@ void SpriteBatch::PopClip() {
 }
 
 int SpriteBatch::End(const std::vector<uint8_t>* skip) {
-    // Without a context: the draw calls the frame would make.
-    const int calls = !GL::ready() ? static_cast<int>(_batches.size()) : _batches.empty() ? 0 : Submit(skip, false);
+    int calls = 0;
+    if (!GL::ready()) {
+        // Without a context: the draw calls the frame would make.
+        Plan(skip, false, _runs, _order);
+        calls = static_cast<int>(_runs.size());
+    } else if (!_batches.empty()) {
+        calls = Submit(skip, false);
+    }
     _clips.clear();
     return calls;
 }
@@ -129,6 +150,54 @@ Rect SpriteBatch::QuadBounds(uint32_t quad) const {
     return r;
 }
 
+void SpriteBatch::Plan(const std::vector<uint8_t>* mask, bool want, std::vector<Run>& runs, std::vector<uint32_t>& quads) const {
+    runs.clear();
+    quads.clear();
+    const auto wanted = [&](uint32_t q) { return (mask && q < mask->size() && (*mask)[q] != 0) == want; };
+    // Each call's quads, in order, while planning; flattened into quads at the end.
+    std::vector<std::vector<uint32_t>>& members = _members;
+    std::vector<Rect>& bounds = _runBounds;
+    bounds.clear();
+    std::vector<Rect>& rects = _quadRects;
+    rects.resize(quadCount());
+    const Texture* white = Texture::White().get();
+    for (const Batch& batch : _batches) {
+        const Texture* texture = batch.texture ? batch.texture : white;
+        for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount; ++q) {
+            if (!wanted(q)) continue;
+            const Rect r = QuadBounds(q);
+            rects[q] = r;
+            // The latest call of this texture and clip that no later call's quad overlaps.
+            size_t target = runs.size();
+            for (size_t back = 0; back < runs.size() && back < MaxLookBack; ++back) {
+                const size_t i = runs.size() - 1 - back;
+                const Run& run = runs[i];
+                if ((run.texture ? run.texture : white) == texture && run.clipped == batch.clipped && (!run.clipped || run.clip == batch.clip)) {
+                    target = i;
+                    break;
+                }
+                if (!Near(bounds[i], r)) continue;
+                const auto& list = members[i];
+                if (std::any_of(list.begin(), list.end(), [&](uint32_t other) { return Near(rects[other], r); })) break;
+            }
+            if (target == runs.size()) {
+                runs.push_back({batch.texture, batch.clipped, batch.clip, 0, 0});
+                if (members.size() < runs.size()) members.emplace_back();
+                members[target].clear();
+                bounds.push_back(r);
+            } else {
+                bounds[target] = Union(bounds[target], r);
+            }
+            members[target].push_back(q);
+            ++runs[target].quadCount;
+        }
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        runs[i].firstIndex = static_cast<uint32_t>(quads.size());
+        quads.insert(quads.end(), members[i].begin(), members[i].end());
+    }
+}
+
 int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want, bool upsideDown) {
     if (_programFailed) return 0;
     if (!_program.valid()) {
@@ -139,7 +208,7 @@ int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want, bool upside
             return 0;
         }
     }
-    if (_vao && _generation != GL::generation()) _vao = _vbo = _ibo = 0, _vboCapacity = 0, _indexQuads = 0;
+    if (_vao && _generation != GL::generation()) _vao = _vbo = _ibo = 0, _vboCapacity = 0;
     if (!_vao) {
         GL::GenVertexArrays(1, &_vao);
         GL::GenBuffers(1, &_vbo);
@@ -164,15 +233,14 @@ int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want, bool upside
         GL::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vboCapacity), nullptr, GL_DYNAMIC_DRAW);
     }
     GL::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _vertices.data());
-    const auto quads = static_cast<uint32_t>(quadCount());
-    if (quads > _indexQuads) {
-        _indexQuads = std::max(quads, _indexQuads * 2);
-        std::vector<uint32_t> indices;
-        indices.reserve(static_cast<size_t>(_indexQuads) * 6);
-        for (uint32_t q = 0; q < _indexQuads; ++q)
-            indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
-        GL::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-    }
+    // The quads in the plan's order, so that each call is one range of indices.
+    Plan(mask, want, _runs, _order);
+    if (_runs.empty()) return 0;
+    _indices.clear();
+    for (const uint32_t q : _order) _indices.insert(_indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
+    // New storage each time: a frame may submit twice (the part drawn into the cached picture,
+    // then the rest), and writing into indices a queued draw still reads would wait for it.
+    GL::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(uint32_t)), _indices.data(), GL_STREAM_DRAW);
 
     GL::Disable(GL_DEPTH_TEST);
     GL::Disable(GL_CULL_FACE);
@@ -185,13 +253,8 @@ int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want, bool upside
     GL::ActiveTexture(GL_TEXTURE0);
     GLuint bound = ~0u;
     bool scissor = false;
-    const auto wanted = [&](uint32_t q) { return (mask && q < mask->size() && (*mask)[q] != 0) == want; };
     int calls = 0;
-    for (const Batch& batch : _batches) {
-        uint32_t first = batch.firstQuad;
-        const uint32_t end = batch.firstQuad + batch.quadCount;
-        while (first < end && !wanted(first)) ++first;
-        if (first == end) continue;
+    for (const Run& batch : _runs) {
         const GLuint handle = batch.texture ? batch.texture->glHandle() : Texture::White()->glHandle();
         if (handle != bound) {
             GL::BindTexture(GL_TEXTURE_2D, handle);
@@ -206,16 +269,9 @@ int SpriteBatch::Submit(const std::vector<uint8_t>* mask, bool want, bool upside
             GL::Disable(GL_SCISSOR_TEST);
             scissor = false;
         }
-        // Runs of wanted quads, one draw each (the whole batch when nothing is left out).
-        while (first < end) {
-            uint32_t last = first;
-            while (last < end && wanted(last)) ++last;
-            GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>((last - first) * 6), GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint32_t)));
-            ++calls;
-            first = last;
-            while (first < end && !wanted(first)) ++first;
-        }
+        GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstIndex) * 6 * sizeof(uint32_t)));
+        ++calls;
     }
     if (scissor) GL::Disable(GL_SCISSOR_TEST);
     GL::DepthMask(GL_TRUE);

@@ -10,8 +10,11 @@ namespace Engine {
 class Texture;
 
 // Draws 2D quads in screen pixels (origin bottom-left) for the interface. Quads are kept in the
-// order given; neighbours with the same texture and clip go to the GPU as one draw call, so
-// drawing all pieces that share an atlas or a white texture together keeps the calls few.
+// order given; at drawing time a quad joins an earlier draw call with the same texture and clip
+// when it overlaps nothing drawn between (blending is order-dependent only where quads meet),
+// so a list of cards that each show a frame, an icon and a text makes a few calls, not three
+// per card. Every change of texture costs a software rasteriser a copy of its whole fragment
+// state, tens of kilobytes per change held until the frame is drawn.
 // Without a GL context it only records, so what would be drawn can be checked headless.
 class SpriteBatch {
 public:
@@ -45,8 +48,9 @@ public:
     void PopClip();
     // The current clip, or nullptr when nothing limits drawing.
     const Rect* clip() const { return _clips.empty() ? nullptr : &_clips.back(); }
-    // Sends the frame's quads to the GPU (nothing without a context) and returns the draw calls;
-    // with skip, only the quads q whose skip[q] is 0 (the others are already drawn elsewhere).
+    // Sends the frame's quads to the GPU and returns the draw calls (without a context, the calls
+    // it would make); with skip, only the quads q whose skip[q] is 0 (the others are already drawn
+    // elsewhere).
     int End(const std::vector<uint8_t>* skip = nullptr);
     // Draws now, without ending the frame, the quads q whose only[q] is not 0; returns the draw calls.
     // upsideDown: the target is drawn with the upper-left clip origin, so clips are flipped too.
@@ -59,6 +63,19 @@ public:
     const std::vector<Batch>& batches() const { return _batches; }
     size_t quadCount() const { return _vertices.size() / 4; }
     const std::vector<Vertex>& vertices() const { return _vertices; }
+
+    // One draw call of the plan: the quads, in drawing order, of one texture and clip.
+    struct Run {
+        const Texture* texture;  // nullptr: untextured (white)
+        bool clipped;
+        Rect clip;
+        uint32_t firstIndex;  // into quads()
+        uint32_t quadCount;
+    };
+    // The draw calls for the quads q for which "mask marks q" equals want (no mask marks none):
+    // each quad joins the latest earlier call of its texture and clip unless a quad of a call
+    // after that one overlaps it. Fills runs and the quads in drawing order.
+    void Plan(const std::vector<uint8_t>* mask, bool want, std::vector<Run>& runs, std::vector<uint32_t>& quads) const;
 
 private:
     // Draws the quads q for which "mask marks q" equals want (no mask marks none); returns the draw calls.
@@ -74,7 +91,13 @@ private:
     GLuint _vao = 0, _vbo = 0, _ibo = 0;
     uint32_t _generation = 0;
     size_t _vboCapacity = 0;
-    uint32_t _indexQuads = 0;
+    // The plan of the last Submit, kept to reuse their memory.
+    std::vector<Run> _runs;
+    std::vector<uint32_t> _order;
+    std::vector<uint32_t> _indices;
+    mutable std::vector<std::vector<uint32_t>> _members;
+    mutable std::vector<Rect> _runBounds;
+    mutable std::vector<Rect> _quadRects;
 };
 
 }  // namespace Engine
