@@ -146,7 +146,6 @@ RenderSystem::Program* RenderSystem::Use(WorldShader::Kind kind) {
         ShaderProgram::Set(p.fogColor, f.fogColor);
         ShaderProgram::Set(p.flipY, f.flipY);
         p.frame = _frameIndex;
-        p.material = nullptr;
     }
     return &p;
 }
@@ -155,6 +154,12 @@ void RenderSystem::SetUv(Program& p, const Vector4& uv) {
     if (p.uv == uv) return;
     p.uv = uv;
     ShaderProgram::Set(p.uvTransform, uv);
+}
+
+void RenderSystem::SetSurface(const Color& color, const Vector3& emission, float smoothness) {
+    const Vector4 c{color.r, color.g, color.b, color.a}, extra{emission, smoothness};
+    if (c != _surfaceColor) GL::VertexAttrib4f(4, c.x, c.y, c.z, c.w), _surfaceColor = c;
+    if (extra != _surfaceExtra) GL::VertexAttrib4f(5, extra.x, extra.y, extra.z, extra.w), _surfaceExtra = extra;
 }
 
 void RenderSystem::BindTexture(GLuint texture) {
@@ -285,6 +290,7 @@ void RenderSystem::SetFrameUniforms(const Matrix4& viewProj, const Vector3& came
     _boundTexture = ~0u;
     _cull = -1;
     GL::VertexAttrib4f(3, 1, 1, 1, 1);  // meshes carry no vertex colour
+    _surfaceColor = _surfaceExtra = Vector4{-1, -1, -1, -1};
 }
 
 bool RenderSystem::SetMaterial(const Material& m, bool merged) {
@@ -298,11 +304,7 @@ bool RenderSystem::SetMaterial(const Material& m, bool merged) {
     Program* p = Use(kind);
     if (!p) return false;
     SetCull(!m.doubleSided());
-    if (p->material == &m) return true;
-    p->material = &m;
-    ShaderProgram::Set(p->color, m.color());
-    ShaderProgram::Set(p->emission, Rgb(m.emission()));
-    ShaderProgram::Set(p->smoothness, std::clamp(m.smoothness(), 0.0f, 1.0f));
+    SetSurface(m.color(), Rgb(m.emission()), std::clamp(m.smoothness(), 0.0f, 1.0f));
     if (kind == Kind::Unlit) SetUv(*p, {0, 0, 1, 1});
     if (textured || kind == Kind::Unlit) {
         if (textured && !m.texture()->mipmaps()) m.texture()->mipmaps(true);  // world textures are seen from afar
@@ -328,9 +330,7 @@ void RenderSystem::DrawItem(const Item& item) {
         const Sprite& sprite = *renderer->sprite();
         Program* p = Use(WorldShader::Kind::Unlit);
         if (!p) return;
-        p->material = nullptr;
-        ShaderProgram::Set(p->color, renderer->color());
-        ShaderProgram::Set(p->emission, Vector3{0, 0, 0});
+        SetSurface(renderer->color(), Vector3{0, 0, 0}, 0.0f);
         const Vector4 uv = sprite.uvRect();
         SetUv(*p, Vector4{uv.x, 1.0f - uv.y - uv.w, uv.z, uv.w});
         if (!sprite.texture()->mipmaps()) sprite.texture()->mipmaps(true);  // seen from afar in the world

@@ -128,8 +128,7 @@ private:
         GLint color = -1, emission = -1, smoothness = -1, texture = -1;
         GLint lightDir = -1, lightColor = -1, sky = -1, ground = -1, fog = -1, fogColor = -1;
         GLint liquidPlane = -1, liquidSurface = -1, liquidBand = -1, flipY = -1;
-        uint64_t frame = 0;                  // the frame whose frame uniforms it holds
-        const Material* material = nullptr;  // the material whose values it holds
+        uint64_t frame = 0;  // the frame whose frame uniforms it holds
         Vector4 uv{0, 0, 1, 1};
         bool failed = false;
     };
@@ -151,6 +150,9 @@ private:
     Program* Use(WorldShader::Kind kind);
     void SetUv(Program& program, const Vector4& uv);
     void BindTexture(GLuint texture);
+    // A surface's colour, emission and smoothness, given as constant vertex attributes (see
+    // WorldShader): a uniform would change the fragment program's state at every draw.
+    void SetSurface(const Color& color, const Vector3& emission, float smoothness);
     void SetCull(bool cull);
     bool SetMaterial(const Material& material, bool merged = false);
     void SetObject(const Matrix4& model, const Mesh& mesh);
@@ -208,6 +210,7 @@ private:
     SpriteBatch _batch;
     std::shared_ptr<Mesh> _quad;  // unit quad in the XY plane, for sprites and the reference frame
     GLuint _boundTexture = ~0u;
+    Vector4 _surfaceColor{-1, -1, -1, -1}, _surfaceExtra{-1, -1, -1, -1};  // last given to SetSurface
     int _cull = -1;
     Vector3 _cameraRight{1, 0, 0}, _cameraUp{0, 1, 0};
     Vector4 _frustum[6];

@@ -52,6 +52,8 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource, con
     GL::BindAttribLocation(program, 1, "a_normal");
     GL::BindAttribLocation(program, 2, "a_uv");
     GL::BindAttribLocation(program, 3, "a_color");
+    GL::BindAttribLocation(program, 4, "a_surface");
+    GL::BindAttribLocation(program, 5, "a_surfaceExtra");
     GL::LinkProgram(program);
     GL::DeleteShader(vs);
     GL::DeleteShader(fs);

@@ -7,6 +7,10 @@ in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
 in vec4 a_color;
+// The surface's colour, and its emission with its smoothness: constant attributes rather than
+// uniforms, since a software rasteriser copies the whole fragment state at every uniform change.
+in vec4 a_surface;
+in vec4 a_surfaceExtra;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform mat4 u_normalMatrix;
@@ -17,6 +21,8 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_local;
 out float v_height;
+flat out vec4 v_surface;
+flat out vec4 v_surfaceExtra;
 uniform vec2 u_boundsY;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
@@ -24,6 +30,8 @@ void main() {
     v_normal = mat3(u_normalMatrix) * a_normal;
     v_uv = u_uvTransform.xy + a_uv * u_uvTransform.zw;
     v_color = a_color;
+    v_surface = a_surface;
+    v_surfaceExtra = a_surfaceExtra;
     v_local = a_position;
     // The height within the object's bounds is affine in the position, so it interpolates exactly.
     v_height = clamp((a_position.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
@@ -38,9 +46,14 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_local;
 in float v_height;
+#if defined(LIQUID) || defined(REFERENCE)
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_smoothness;
+#else
+flat in vec4 v_surface;
+flat in vec4 v_surfaceExtra;
+#endif
 uniform sampler2D u_texture;
 uniform vec3 u_lightDir;
 uniform vec3 u_lightColor;
@@ -69,14 +82,14 @@ Eye EyeOf() {
 
 #if defined(LIT) || defined(LIQUID)
 // Soft stylised light: hemispheric ambient, wrapped diffuse, a gentle highlight and rim.
-vec3 Shade(vec3 base, vec3 n, float occlusion, vec3 v) {
+vec3 Shade(vec3 base, vec3 n, float occlusion, vec3 v, float smoothness) {
     vec3 l = -u_lightDir;
     float ndl = dot(n, l);
     float diffuse = max((ndl + 0.45) / 1.45, 0.0);
     vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
     vec3 h = normalize(l + v);
-    float gloss = mix(6.0, 80.0, u_smoothness);
-    float specular = pow(max(dot(n, h), 0.0), gloss) * u_smoothness * 0.55 * smoothstep(-0.1, 0.25, ndl);
+    float gloss = mix(6.0, 80.0, smoothness);
+    float specular = pow(max(dot(n, h), 0.0), gloss) * smoothness * 0.55 * smoothstep(-0.1, 0.25, ndl);
     float edge = 1.0 - max(dot(n, v), 0.0);
     float rim = edge * edge * edge * 0.18;
     return base * (ambient * occlusion + u_lightColor * diffuse) + u_lightColor * specular + u_sky * rim * occlusion;
@@ -129,16 +142,16 @@ void main() {
     } else if (above > -u_liquidBand) {
         c = u_liquidSurface;
     }
-    vec3 rgb = Shade(c.rgb, n, occlusion, eye.toEye) + u_emission;
+    vec3 rgb = Shade(c.rgb, n, occlusion, eye.toEye, u_smoothness) + u_emission;
     o_color = vec4(Fog(rgb * c.a, c.a, eye.distance), c.a);
 #else
 #if defined(TEXTURED)
     vec4 texel = texture(u_texture, v_uv);
-    float alpha = texel.a * u_color.a;
-    vec3 base = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * u_color.rgb;
+    float alpha = texel.a * v_surface.a;
+    vec3 base = (texel.a > 0.0 ? texel.rgb / texel.a : vec3(0.0)) * v_surface.rgb;
 #else
-    float alpha = u_color.a;
-    vec3 base = u_color.rgb;
+    float alpha = v_surface.a;
+    vec3 base = v_surface.rgb;
 #endif
 #if defined(LIT)
     Eye eye = EyeOf();
@@ -147,10 +160,10 @@ void main() {
 #else
     vec3 n = normalize(gl_FrontFacing ? v_normal : -v_normal);
 #endif
-    vec3 rgb = Shade(base, n, Occlusion(), eye.toEye) + u_emission;
+    vec3 rgb = Shade(base, n, Occlusion(), eye.toEye, v_surfaceExtra.w) + v_surfaceExtra.rgb;
     o_color = vec4(Fog(rgb * alpha, alpha, eye.distance), alpha);
 #else
-    vec3 rgb = base + u_emission;
+    vec3 rgb = base + v_surfaceExtra.rgb;
     o_color = vec4(Fog(rgb * alpha, alpha, length(u_cameraPos - v_world)), alpha);
 #endif
 #endif
