@@ -42,8 +42,9 @@ std::shared_ptr<AudioClip> AudioClip::Silent(double seconds, int frequency) {
 void AudioClip::Release() {
     for (auto& [key, pitched] : _pitched) Mix_FreeChunk(pitched.chunk);
     _pitched.clear();
-    if (_chunk) Mix_FreeChunk(_chunk);
+    if (_chunk) Mix_FreeChunk(_chunk);  // the samples are ours: the mixer frees only the chunk
     _chunk = nullptr;
+    std::vector<uint8_t>().swap(_samples);
 }
 
 namespace {
@@ -77,10 +78,21 @@ Mix_Chunk* AudioClip::chunk(float pitch) {
         _decodeFailed = false;
     }
     if (!_chunk && !_decodeFailed) {
-        _chunk = Mix_LoadWAV_RW(SDL_RWFromFile(_file.string().c_str(), "rb"), 1);
-        if (!_chunk) {
+        Mix_Chunk* decoded = Mix_LoadWAV_RW(SDL_RWFromFile(_file.string().c_str(), "rb"), 1);
+        if (!decoded) {
             _decodeFailed = true;
             Log::Error(_file.string() + ": cannot be decoded for playback: " + Mix_GetError());
+        } else {
+            // The mixer converts into a buffer sized for every step of the conversion (several
+            // times the result): keep only the samples, in a buffer of their own size.
+            _samples.assign(decoded->abuf, decoded->abuf + decoded->alen);
+            Mix_FreeChunk(decoded);
+            _chunk = Mix_QuickLoad_RAW(_samples.data(), static_cast<Uint32>(_samples.size()));
+            if (!_chunk) {
+                _decodeFailed = true;
+                std::vector<uint8_t>().swap(_samples);
+                Log::Error(_file.string() + ": cannot be played: " + Mix_GetError());
+            }
         }
     }
     if (!_chunk || std::abs(pitch - 1.0f) < 0.005f) return _chunk;

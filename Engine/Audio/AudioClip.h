@@ -47,6 +47,7 @@ private:
 
     uint64_t _generation = 0;  // device generation the chunks below belong to
     bool _decodeFailed = false;
+    std::vector<uint8_t> _samples;  // the decoded samples; the chunk only points at them
     Mix_Chunk* _chunk = nullptr;
     struct Pitched {
         std::vector<uint8_t> samples;  // owned here: the chunk only points at them
