@@ -40,6 +40,8 @@ std::shared_ptr<AudioClip> AudioClip::Silent(double seconds, int frequency) {
 }
 
 void AudioClip::Release() {
+    if (_music) Mix_FreeMusic(_music);  // halts it first if it is playing
+    _music = nullptr;
     for (auto& [key, pitched] : _pitched) Mix_FreeChunk(pitched.chunk);
     _pitched.clear();
     if (_chunk) Mix_FreeChunk(_chunk);  // the samples are ours: the mixer frees only the chunk
@@ -69,14 +71,32 @@ std::vector<uint8_t> Resample16(const Mix_Chunk& source, int channels, float pit
 }
 }  // namespace
 
-Mix_Chunk* AudioClip::chunk(float pitch) {
+bool AudioClip::ForDevice() {
     const uint64_t generation = AudioSystem::deviceGeneration();
-    if (generation == 0 || _file.empty()) return nullptr;
+    if (generation == 0 || _file.empty()) return false;
     if (generation != _generation) {
         Release();
         _generation = generation;
-        _decodeFailed = false;
+        _decodeFailed = _streamFailed = false;
     }
+    return true;
+}
+
+Mix_Music* AudioClip::music() {
+    if (!ForDevice()) return nullptr;
+    if (!_music && !_streamFailed) {
+        // The music owns the file it reads from (closed with it).
+        _music = Mix_LoadMUS_RW(SDL_RWFromFile(_file.string().c_str(), "rb"), 1);
+        if (!_music) {
+            _streamFailed = true;
+            Log::Error(_file.string() + ": cannot be opened for streaming: " + Mix_GetError());
+        }
+    }
+    return _music;
+}
+
+Mix_Chunk* AudioClip::chunk(float pitch) {
+    if (!ForDevice()) return nullptr;
     if (!_chunk && !_decodeFailed) {
         Mix_Chunk* decoded = Mix_LoadWAV_RW(SDL_RWFromFile(_file.string().c_str(), "rb"), 1);
         if (!decoded) {

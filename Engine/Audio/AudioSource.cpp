@@ -37,7 +37,10 @@ AudioSource::~AudioSource() {
     // The runtime tears its scene down before its systems: channels are still ours to give back.
     if (Runtime* runtime = Runtime::TryCurrent())
         if (AudioSystem* audio = runtime->FindService<AudioSystem>())
-            for (Voice& v : _voices) audio->ReleaseChannel(v.channel);
+            for (Voice& v : _voices) {
+                audio->ReleaseChannel(v.channel);
+                if (v.music) audio->ReleaseMusic();
+            }
 }
 
 float AudioSource::DistanceGain(float distance, float minDistance, float maxDistance) {
@@ -92,7 +95,20 @@ void AudioSource::Start(Voice voice) {
     if (!audio) return;
     audio->AddSource(*this);
     voice.rate = std::clamp(_pitch, AudioSystem::MinimumPitch, AudioSystem::MaximumPitch);
-    if (Mix_Chunk* chunk = voice.clip->chunk(voice.rate)) {
+    // A long clip streams when nothing needs what only a channel gives (pitch, panning).
+    if (voice.clip->streamed() && std::abs(voice.rate - 1.0f) < 0.005f && _spatialBlend <= 0 && audio->AcquireMusic()) {
+        Mix_Music* music = voice.clip->music();
+        if (music && Mix_PlayMusic(music, voice.loop ? -1 : 1) == 0) {
+            voice.music = true;
+            Mix_VolumeMusic(0);  // the right gain is set below
+            if (audio->paused()) Mix_PauseMusic();
+        } else {
+            if (music) Log::Error(voice.clip->file().string() + ": cannot be streamed: " + Mix_GetError());
+            audio->ReleaseMusic();
+        }
+    }
+    Mix_Chunk* chunk = voice.music ? nullptr : voice.clip->chunk(voice.rate);
+    if (chunk) {
         voice.channel = audio->AcquireChannel();
         if (voice.channel >= 0) {
             Mix_Volume(voice.channel, 0);  // the right gain is set below, before the first mix
@@ -105,9 +121,13 @@ void AudioSource::Start(Voice voice) {
 }
 
 void AudioSource::End(Voice& voice) {
-    if (voice.channel >= 0)
-        if (AudioSystem* audio = Audio()) audio->ReleaseChannel(voice.channel);
+    if (voice.channel >= 0 || voice.music)
+        if (AudioSystem* audio = Audio()) {
+            audio->ReleaseChannel(voice.channel);
+            if (voice.music) audio->ReleaseMusic();
+        }
     voice.channel = -1;
+    voice.music = false;
     voice.clip.reset();
 }
 
@@ -149,8 +169,10 @@ void AudioSource::UnPause() {
 void AudioSource::ApplyPause() {
     const bool appPaused = applicationPaused();
     for (const Voice& v : _voices) {
+        const bool hold = v.paused || appPaused;
+        if (v.music) hold ? Mix_PauseMusic() : Mix_ResumeMusic();
         if (v.channel < 0) continue;
-        if (v.paused || appPaused) Mix_Pause(v.channel);
+        if (hold) Mix_Pause(v.channel);
         else Mix_Resume(v.channel);
     }
 }
@@ -191,6 +213,7 @@ void AudioSource::Apply(const AudioListener* listener) {
     const float base = _mute ? 0.0f : std::max(0.0f, _volume) * distanceGain;
     _gain = std::min(1.0f, base);
     for (Voice& v : _voices) {
+        if (v.music) Mix_VolumeMusic(static_cast<int>(std::lround(std::clamp(base * v.volumeScale, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
         if (v.channel < 0) continue;
         const float g = std::clamp(base * v.volumeScale, 0.0f, 1.0f);
         Mix_Volume(v.channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
@@ -203,7 +226,7 @@ void AudioSource::Apply(const AudioListener* listener) {
 }
 
 void AudioSource::DropVoices() {
-    for (Voice& v : _voices) v.channel = -1;
+    for (Voice& v : _voices) v.channel = -1, v.music = false;
     _voices.clear();
 }
 

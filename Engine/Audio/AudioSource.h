@@ -16,7 +16,9 @@ class AudioListener;
 // listener from minDistance (full) to maxDistance (silent) and pans to the listener's side.
 // Pitch sets the playback rate of the next Play or one-shot (0.1 to 3); loop changes the running
 // Play's bookkeeping at once, a device's playback from the next Play. Disabling the source
-// stops it; playOnAwake plays the clip each time the source becomes enabled.
+// stops it; playOnAwake plays the clip each time the source becomes enabled. A long clip
+// (AudioClip::streamed) played at its own pitch and not positioned is streamed through the
+// mixer's one music player while that is free, and decoded whole otherwise.
 class AudioSource : public Behaviour {
     ENGINE_OBJECT(AudioSource, Behaviour)
 
@@ -74,7 +76,8 @@ private:
         bool paused = false;
         double time = 0;
         int channel = -1;
-        float pan = 0;  // last panning handed to the mixer
+        bool music = false;  // plays as the mixer's music stream instead of on a channel
+        float pan = 0;       // last panning handed to the mixer
     };
 
     void Start(Voice voice);

@@ -55,6 +55,7 @@ AudioSystem::~AudioSystem() {
         if (source) source->DropVoices();
     if (!_deviceOpen) return;
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     Generation() = 0;
@@ -100,6 +101,18 @@ void AudioSystem::ReleaseChannel(int channel) {
     Mix_HaltChannel(channel);
     Mix_SetPanning(channel, 255, 255);  // removes the panning effect
     _channelsInUse[static_cast<size_t>(channel)] = false;
+}
+
+bool AudioSystem::AcquireMusic() {
+    if (!_deviceOpen || _musicInUse) return false;
+    _musicInUse = true;
+    return true;
+}
+
+void AudioSystem::ReleaseMusic() {
+    if (!_deviceOpen || !_musicInUse) return;
+    Mix_HaltMusic();
+    _musicInUse = false;
 }
 
 void AudioSystem::OnEarlyUpdate() {

@@ -46,6 +46,10 @@ public:
     // A mixer channel owned by the caller until released; -1 on the silent backend.
     int AcquireChannel();
     void ReleaseChannel(int channel);
+    // The mixer's one music stream, owned by the caller until released (which halts it); false
+    // when another play holds it or on the silent backend.
+    bool AcquireMusic();
+    void ReleaseMusic();
 
     void OnEarlyUpdate() override;  // advances every play by the frame's real time
     void OnLateUpdate() override;   // volumes and panning, once everything has moved
@@ -57,6 +61,7 @@ private:
     std::vector<Ref<AudioSource>> _sources;
     std::vector<Ref<AudioListener>> _listeners;
     std::vector<bool> _channelsInUse;
+    bool _musicInUse = false;
 };
 
 }  // namespace Engine

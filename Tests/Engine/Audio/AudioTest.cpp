@@ -279,6 +279,54 @@ TEST(AudioSystem, OpensTheDummyDeviceAndPlaysDecodedClipsWithTheSameBookkeeping)
     EXPECT_FALSE(source->isPlaying());
 }
 
+TEST(AudioSystem, ALongClipStreamsLoopsPausesAndStopsAndASecondOneAtOnceIsDecoded) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempDir dir;
+    auto music = AudioClip::FromFile(dir.Write("music.wav", Wav(22050, 1, 16, 22050 * 6)));  // 6 s
+    auto effect = AudioClip::FromFile(dir.Write("tone.wav", Wav(22050, 1, 16, 4410)));
+    EXPECT_TRUE(music->streamed());
+    EXPECT_FALSE(effect->streamed());
+    Runtime runtime;
+    ASSERT_FALSE(runtime.Service<AudioSystem>().silent());
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) runtime.Step(1.0 / 60);
+    };
+    auto* player = GameObject::Create("Music")->AddComponent<AudioSource>();
+    player->loop(true);
+    player->clip(music);
+    player->Play();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_FALSE(music->holdsSamples()) << "streamed, not decoded whole";
+    frames(7 * 60);  // round once and a second into the next pass
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(player->time(), 1.0, 0.05);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    player->Pause();
+    EXPECT_EQ(Mix_PausedMusic(), 1);
+    runtime.Service<AudioSystem>().OnPause(true);
+    player->UnPause();
+    EXPECT_EQ(Mix_PausedMusic(), 1) << "the application's pause holds it";
+    runtime.Service<AudioSystem>().OnPause(false);
+    EXPECT_EQ(Mix_PausedMusic(), 0);
+
+    // The stream is taken: the same clip played elsewhere meanwhile is decoded and takes a channel.
+    auto* second = GameObject::Create("Second")->AddComponent<AudioSource>();
+    second->PlayOneShot(music);
+    EXPECT_TRUE(music->holdsSamples());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    second->Stop();
+
+    player->Stop();
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    // Free again: a play that is not looped streams and ends with its length.
+    player->loop(false);
+    player->Play();
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    frames(6 * 60 + 2);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
 TEST(AudioSystem, WithoutADeviceItWarnsOnceAndFallsBackToSilence) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
