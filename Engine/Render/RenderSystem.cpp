@@ -406,6 +406,19 @@ void RenderSystem::DrawParticles(const Item& item) {
             _particleVertices.insert(_particleVertices.end(), {p.x, p.y, p.z, uvs[i].x, uvs[i].y, b.color.r, b.color.g, b.color.b, b.color.a});
         }
     }
+    SendParticleVertices(billboards.size());
+    Program* p = Use(WorldShader::Kind::Particle);
+    if (!p) return;
+    ShaderProgram::Set(p->model, Matrix4(1.0f));
+    SetCull(false);
+    GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(billboards.size() * 6), GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    ++_stats.transparent;
+    _stats.particles += billboards.size();
+    _stats.triangles += billboards.size() * 2;
+}
+
+void RenderSystem::SendParticleVertices(size_t billboards) {
     if (_particleVao && _particleGeneration != GL::generation()) _particleVao = 0, _particleCapacity = 0;
     if (!_particleVao) {
         GL::GenVertexArrays(1, &_particleVao);
@@ -425,23 +438,50 @@ void RenderSystem::DrawParticles(const Item& item) {
     }
     GL::BindVertexArray(_particleVao);
     GL::BindBuffer(GL_ARRAY_BUFFER, _particleVbo);
-    if (billboards.size() > _particleCapacity) {
-        _particleCapacity = std::max(billboards.size(), _particleCapacity * 2);
+    if (billboards > _particleCapacity) {
+        _particleCapacity = std::max(billboards, _particleCapacity * 2);
         GL::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleCapacity * 4 * ParticleFloats * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
         std::vector<uint32_t> indices;
         for (uint32_t q = 0; q < _particleCapacity; ++q) indices.insert(indices.end(), {q * 4, q * 4 + 1, q * 4 + 2, q * 4, q * 4 + 2, q * 4 + 3});
         GL::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
     }
     GL::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)), _particleVertices.data());
-    Program* p = Use(WorldShader::Kind::Particle);
-    if (!p) return;
-    ShaderProgram::Set(p->model, Matrix4(1.0f));
-    SetCull(false);
-    GL::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(billboards.size() * 6), GL_UNSIGNED_INT, nullptr);
-    ++_stats.drawCalls;
-    ++_stats.transparent;
-    _stats.particles += billboards.size();
-    _stats.triangles += billboards.size() * 2;
+}
+
+void RenderSystem::WarmUp(const Vector3& cameraPosition) {
+    if (_warmGeneration != GL::generation()) _warmGeneration = GL::generation(), _warmFrom = _renderIndex + WarmUpAfter, _warmed = 0;
+    // In a frame after one copied from the cached picture (the cheap frames), or late anyway.
+    if (_warmed >= WarmUpKinds.size() || _renderIndex < _warmFrom || !(_lastFromPicture || _renderIndex >= _warmFrom + WarmUpAfter * 10)) return;
+    const WorldShader::Kind kind = WarmUpKinds[_warmed++];
+    if (_programs[static_cast<size_t>(kind)].shader.valid()) return;
+    // One draw with the state of the pass the kind belongs to, into the target, of triangles
+    // with no area behind the camera: no pixel changes.
+    const Vector3 behind = cameraPosition - glm::cross(_cameraUp, _cameraRight) * 10.0f;
+    if (kind == WorldShader::Kind::Particle) {
+        _particleVertices.assign(4 * static_cast<size_t>(ParticleFloats), 0.0f);
+        for (int i = 0; i < 4; ++i)
+            for (int c = 0; c < 3; ++c) _particleVertices[static_cast<size_t>(i * ParticleFloats + c)] = behind[c];
+        SendParticleVertices(1);
+        Program* p = Use(kind);
+        if (!p) return;
+        GL::Enable(GL_BLEND);
+        GL::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        GL::DepthMask(GL_FALSE);
+        ShaderProgram::Set(p->model, Matrix4(1.0f));
+        SetCull(false);
+        GL::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        GL::DepthMask(GL_TRUE);
+        GL::Disable(GL_BLEND);
+    } else {
+        if (!_quad->Bind()) return;
+        Program* p = Use(kind);
+        if (!p) return;
+        ShaderProgram::Set(p->model, glm::scale(glm::translate(Matrix4(1.0f), behind), Vector3{0, 0, 0}));
+        ShaderProgram::Set(p->normalMatrix, Matrix4(1.0f));
+        SetCull(false);
+        GL::DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    }
+    GL::BindVertexArray(0);
 }
 
 void RenderSystem::Render() {
@@ -480,6 +520,7 @@ void RenderSystem::Render() {
         GL::FrontFace(GL_CW);  // left-handed world: outward faces wind clockwise on screen
         GL::CullFace(GL_BACK);
         SetFrameUniforms(viewProj, position);
+        WarmUp(position);
         // The copy of the picture replaces every pixel and depth, so the target is cleared only for
         // a frame drawn whole; but a tile-based GPU (OpenGL ES) is told first that the old contents
         // are not needed, which a clear says best there.
@@ -504,6 +545,7 @@ void RenderSystem::Render() {
         GL::BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
     }
     RunOverlays();
+    _lastFromPicture = _stats.fromLayer + _stats.overlayFromLayer > 0 && _stats.layerRedraws == 0;
     ++_framesRendered;
 }
 

@@ -82,6 +82,8 @@ public:
     // Depth format of the picture instead of the target's (0: the target's); see StaticLayer.
     void staticLayerDepthFormat(GLenum format) { _layer.depthFormat(format); }
     uint64_t framesRendered() const { return _framesRendered; }
+    // Whether the program of that kind has been built for the current context.
+    bool programReady(WorldShader::Kind kind) const { return _programs[static_cast<size_t>(kind)].shader.valid(); }
 
     const std::vector<Camera*>& cameras() const { return _cameras; }
     Light* light() const { return _lights.empty() ? nullptr : _lights.front(); }
@@ -180,6 +182,16 @@ private:
     Rect DepthNeeded() const;
     void DrawLiquids();
     void DrawParticles(const Item& item);
+    // Uploads _particleVertices (that many billboards) into the particle buffers, made on first use.
+    void SendParticleVertices(size_t billboards);
+    // Programs that a level first needs well into it (the first particles, the first liquid) are
+    // built, and drawn once so that the driver compiles them for the real target and state, one
+    // per frame after one copied from the cached picture (or 30 frames after a context's first),
+    // when the frame is cheap: a software renderer otherwise spends several milliseconds of the
+    // later frame on it.
+    void WarmUp(const Vector3& cameraPosition);
+    static constexpr std::array<WorldShader::Kind, 2> WarmUpKinds{WorldShader::Kind::Particle, WorldShader::Kind::Liquid};
+    static constexpr uint64_t WarmUpAfter = 3;
     void RunOverlays();
 
     std::vector<Camera*> _cameras;
@@ -236,6 +248,10 @@ private:
     StaticLayer::Key _lastKey;
     uint32_t _keyUnchanged = 0;
     bool _layerOn = true;
+    uint32_t _warmGeneration = 0;  // the context the warm-up below is for
+    uint64_t _warmFrom = 0;        // the Render call from which it runs
+    size_t _warmed = 0;            // WarmUpKinds done
+    bool _lastFromPicture = false; // the last frame was copied from the picture, not redrawing it
 };
 
 }  // namespace Engine
