@@ -15,4 +15,14 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() const {
     return _built;
 }
 
+const std::shared_ptr<Mesh>& MeshFilter::DrawnMesh(float pixelsPerUnit) const {
+    if (_model) return _model;
+    const Primitive& chosen = _detail.Choose(_shape, pixelsPerUnit);
+    if (!_drawn || !(_drawnFrom == chosen)) {
+        _drawn = Primitive::Build(chosen);
+        _drawnFrom = chosen;
+    }
+    return _drawn;
+}
+
 }  // namespace Engine

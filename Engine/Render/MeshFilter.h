@@ -3,6 +3,7 @@
 
 #include "Engine/Render/Mesh.h"
 #include "Engine/Render/Primitive.h"
+#include "Engine/Render/PrimitiveDetail.h"
 #include "Engine/Scene/Component.h"
 
 namespace Engine {
@@ -12,8 +13,12 @@ namespace Engine {
 class MeshFilter final : public Component {
     ENGINE_OBJECT(MeshFilter, Component)
 
-    // The mesh to draw, built from the description on first use and again after it changed.
+    // The mesh as authored, built from the description on first use and again after it changed.
     const std::shared_ptr<Mesh>& mesh() const;
+    // The mesh to draw where one unit of the object covers pixelsPerUnit pixels on screen: a
+    // primitive with no more segments and rings than show at that size (see PrimitiveDetail),
+    // a model as it is.
+    const std::shared_ptr<Mesh>& DrawnMesh(float pixelsPerUnit) const;
     void mesh(std::shared_ptr<Mesh> value) { _model = std::move(value); }
     const Primitive& primitive() const { return _shape; }
     void primitive(const Primitive& value) { _shape = value; }
@@ -23,6 +28,9 @@ private:
     std::shared_ptr<Mesh> _model;
     mutable std::shared_ptr<Mesh> _built;
     mutable Primitive _builtFrom;
+    mutable PrimitiveDetail _detail;
+    mutable std::shared_ptr<Mesh> _drawn;
+    mutable Primitive _drawnFrom;
 };
 
 }  // namespace Engine

@@ -129,7 +129,74 @@ std::shared_ptr<Mesh> Make(const Primitive& p) {
     return mesh;
 }
 
+// How deep the chord of one step of a circle of radius r (pixels) goes, for steps of `count` a turn.
+float Chord(float r, float count) { return r * (1.0f - std::cos(Pi / count)); }
+
+struct OutlineErrors {
+    float around = 0;   // of the circles around the axis (segments)
+    float profile = 0;  // of the curve from bottom to top (rings)
+};
+
+OutlineErrors ErrorsOf(const Primitive& p, float pixelsPerUnit) {
+    const float r = p.radius * pixelsPerUnit, s = static_cast<float>(p.segments), rings = static_cast<float>(p.rings);
+    switch (p.primitive) {
+        case Primitive::Shape::Box:
+        case Primitive::Shape::Plane: return {};
+        case Primitive::Shape::Sphere: return {Chord(r, s), Chord(r, 2 * rings)};  // rings span half a turn
+        case Primitive::Shape::Capsule: return {Chord(r, s), Chord(r, 4.0f * static_cast<float>(std::max(2, p.rings / 2)))};
+        case Primitive::Shape::Torus: {
+            const float tube = p.tubeRadius * pixelsPerUnit;
+            return {Chord(r + tube, s), Chord(tube, rings)};
+        }
+        case Primitive::Shape::Cylinder:
+        case Primitive::Shape::Cone:
+        case Primitive::Shape::Disc: return {Chord(r, s), 0};
+    }
+    return {};
+}
+
+bool HasRings(Primitive::Shape shape) {
+    return shape == Primitive::Shape::Sphere || shape == Primitive::Shape::Capsule || shape == Primitive::Shape::Torus;
+}
+
+// The coarsest count of the ladder from `authored` down to `least` that error(count) allows.
+template <typename Error>
+int Coarsest(int authored, int least, Error error) {
+    int best = authored;
+    double step = 1.0;
+    while (best > least) {
+        step *= 2.0 / 3.0;
+        const int next = std::max(least, static_cast<int>(std::ceil(authored * step - 1e-9)));
+        if (next >= best) continue;
+        if (error(next) > Primitive::DetailTolerance) break;
+        best = next;
+    }
+    return best;
+}
+
 }  // namespace
+
+float Primitive::OutlineError(float pixelsPerUnit) const {
+    const OutlineErrors e = ErrorsOf(Sanitised(*this), pixelsPerUnit);
+    return std::max(e.around, e.profile);
+}
+
+Primitive Primitive::Simplified(float pixelsPerUnit) const {
+    Primitive p = Sanitised(*this);
+    if (!(pixelsPerUnit >= 0) || !std::isfinite(pixelsPerUnit) || p.primitive == Shape::Box || p.primitive == Shape::Plane) return p;
+    p.segments = Coarsest(p.segments, std::min(p.segments, 6), [&](int count) {
+        Primitive trial = p;
+        trial.segments = count;
+        return ErrorsOf(trial, pixelsPerUnit).around;
+    });
+    if (HasRings(p.primitive))
+        p.rings = Coarsest(p.rings, std::min(p.rings, 4), [&](int count) {
+            Primitive trial = p;
+            trial.rings = count;
+            return ErrorsOf(trial, pixelsPerUnit).profile;
+        });
+    return p;
+}
 
 void Primitive::Reflect(StructBuilder<Primitive>& b) {
     b.Field("primitive", &Primitive::primitive)

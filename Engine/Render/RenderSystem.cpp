@@ -198,9 +198,13 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
         MeshRenderer* renderer = _meshes[r];
         const MeshFilter* filter = renderer->filter();
         if (!filter) continue;
-        const std::shared_ptr<Mesh>& mesh = filter->mesh();
-        if (!mesh || mesh->indices.empty()) continue;
         const Matrix4& model = renderer->transform().localToWorldMatrix();
+        // Primitives are centred on their origin: their size on screen picks their detail, unless
+        // they are drawn faceted (their facets are their look).
+        const std::shared_ptr<Mesh>& mesh =
+            renderer->MaterialFor(0)->flatShading() ? filter->mesh()
+                                                    : filter->DrawnMesh(PixelsPerUnit(viewProj, 0.5f * static_cast<float>(Screen::height()), model, Vector3(0.0f)));
+        if (!mesh || mesh->indices.empty()) continue;
         if (!Visible(mesh->boundsMin(), mesh->boundsMax(), model)) {
             _stats.culled += static_cast<int>(std::max<size_t>(1, mesh->subMeshes.size()));
             continue;
