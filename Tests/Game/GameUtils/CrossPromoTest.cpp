@@ -395,6 +395,8 @@ TEST_F(AdsTest, TheRemoveAdsPurchaseTakesTheBoxAwayAndShowStaysQuietAfterwards) 
     box().Show();
     Steps(0.1);
     ASSERT_TRUE(box().isShown());
+    // The display report travels over HTTP: wait for it, so the count below is not a race.
+    ASSERT_TRUE(Settle(runtime, [&] { return backend.Events("display").size() == 1; }));
     KPManager::instance->inAppManager()->onPurchased().Invoke("another_product");
     EXPECT_TRUE(box().isShown());
     KPManager::instance->inAppManager()->onPurchased().Invoke("remove_ads");
@@ -408,7 +410,7 @@ TEST_F(AdsTest, TheRemoveAdsPurchaseTakesTheBoxAwayAndShowStaysQuietAfterwards) 
     box().Show();
     Steps(1);
     EXPECT_FALSE(box().isShown());
-    EXPECT_EQ(backend.Events("display").size(), 1u);
+    EXPECT_FALSE(Settle(runtime, [&] { return backend.Events("display").size() > 1; }, kQuiet)) << "no second display report";
 }
 
 TEST_F(AdsTest, WithoutABackendKeyNothingIsEverSent) {
