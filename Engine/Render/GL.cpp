@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 namespace Engine::GL {
 
 #define ENGINE_GL_DEFINE(type, name) type name = nullptr;
@@ -11,6 +13,7 @@ PFNGLCLIPCONTROLPROC ClipControl = nullptr;
 
 namespace {
 bool loaded = false;
+bool mesa = false;
 bool es = false;
 uint32_t contextGeneration = 0;
 }  // namespace
@@ -32,6 +35,8 @@ bool Load(bool useES, std::string* error) {
     GetIntegerv(GL_MINOR_VERSION, &minor);
     if (!useES && (major > 4 || (major == 4 && minor >= 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control")))
         ClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
+    const char* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
+    mesa = version && std::strstr(version, "Mesa") != nullptr;
     es = useES;
     loaded = true;
     ++contextGeneration;
@@ -43,6 +48,8 @@ void Unload() {
     ClipControl = nullptr;
 }
 bool ready() { return loaded; }
+
+bool windowDrawnUpsideDown() { return mesa; }
 
 bool WindowDrawableSize(int* width, int* height) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();

@@ -98,7 +98,7 @@ bool StaticLayer::Make(const Key& key) {
     // its own top, so a smaller frame would meet the pixel grid at other fractions.
     int windowWidth = 0, windowHeight = 0;
     const bool fills = GL::WindowDrawableSize(&windowWidth, &windowHeight) && windowWidth == key.width && windowHeight == key.height;
-    _inPicture = !GL::isES() && (key.target != 0 || (GL::ClipControl && fills));
+    _inPicture = !GL::isES() && (key.target != 0 || (GL::ClipControl && GL::windowDrawnUpsideDown() && fills));
     _upsideDown = _inPicture && key.target == 0;
     GL::GenFramebuffers(1, &_framebuffer);
     GL::GenRenderbuffers(1, &_depth);

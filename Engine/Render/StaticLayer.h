@@ -17,9 +17,10 @@ namespace Engine {
 // it as in a frame drawn whole, and so that the copy is a plain copy of memory: a copy that
 // converts, flips or reorders makes a software renderer build (once, slowly) and run a program.
 // On desktop GL the items are drawn straight into the picture: for another framebuffer as they
-// are, for a window upside down (upper-left clip origin), since drivers keep a window's rows top
-// first; the copy into the window then turns it back without moving a row. Elsewhere (OpenGL ES,
-// or without clip control) the items are drawn in the target and copied from there.
+// are, for a window upside down (upper-left clip origin) where the driver keeps a window's rows
+// top first (GL::windowDrawnUpsideDown); the copy into the window then turns it back without
+// moving a row. Elsewhere (OpenGL ES, other drivers, no clip control) the items are drawn in the
+// target and copied from there.
 // Its depth has the target's format, since a copy of depth between unlike formats is refused; a
 // target that refuses the first copy anyway is tried once more with 24-bit depth packed with a
 // stencil (where the target reported 24-bit depth alone), and then turns the layer off for good.
