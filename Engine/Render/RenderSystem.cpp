@@ -697,8 +697,11 @@ uint32_t RenderSystem::ChooseOverlayQuads() {
     const auto quads = static_cast<uint32_t>(_overlayTracker.quads());
     _overlayChoice.assign(quads, 0);
     uint32_t still = 0;
-    for (uint32_t q = 0; q < quads; ++q) still += _overlayTracker.changed(q) + SettleState::FirstWait <= _renderIndex;
-    if (still == 0) return 0;
+    for (uint32_t q = 0; q < quads; ++q) still += _overlayTracker.settled(q, _renderIndex);
+    if (still == 0) {
+        _overlayChoice.clear();
+        return 0;
+    }
     // Everything drawn over the picture: the moving opaque items, the liquids and the transparent
     // items not in it (ChooseTransparent ran first).
     _overlayDrawn.clear();
@@ -708,7 +711,7 @@ uint32_t RenderSystem::ChooseOverlayQuads() {
     uint32_t chosen = 0;
     for (uint32_t q = 0; q < quads; ++q) {
         const Rect quad = _batch.QuadBounds(q);
-        bool free = _overlayTracker.changed(q) + SettleState::FirstWait <= _renderIndex;
+        bool free = _overlayTracker.settled(q, _renderIndex);
         for (size_t i = 0; free && i < _overlayDrawn.size(); ++i) free = !Overlap(quad, _overlayDrawn[i]);
         if (free) {
             _overlayChoice[q] = 1;
@@ -717,6 +720,9 @@ uint32_t RenderSystem::ChooseOverlayQuads() {
             _overlayDrawn.push_back(quad);
         }
     }
+    // Quads past the last chosen one are drawn over the picture however many they are, so their
+    // number coming and going leaves the picture as it is.
+    while (!_overlayChoice.empty() && _overlayChoice.back() == 0) _overlayChoice.pop_back();
     return chosen;
 }
 

@@ -240,7 +240,7 @@ private:
     std::vector<Rect> _movingRects;
     uint64_t _renderIndex = 0;     // Render calls so far
     uint64_t _layerDrawnAt = 0;    // the Render call that last drew the picture
-    std::vector<uint8_t> _overlayChoice;  // per interface quad: 1 when it comes from the picture
+    std::vector<uint8_t> _overlayChoice;  // per interface quad up to the last chosen: 1 when it comes from the picture
     std::vector<Rect> _overlayDrawn;      // quads chosen against, drawn over the picture
     std::vector<ScreenBox> _movingBoxes;  // moving opaque items and liquids this frame
     std::vector<Rect> _transparentLeft;   // transparent items drawn over the picture

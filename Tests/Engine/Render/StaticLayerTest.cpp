@@ -113,11 +113,13 @@ TEST_F(StaticLayerOnES, StillSurfacesComeFromThePictureWhichIsNotDrawnAgainWhile
 // Each change shows on the very next frame, and the picture is drawn again once things are still.
 // A change of the view, light or size is drawn whole until it has kept still; a change of a
 // surface draws the picture again at once, without it, and once more with it when it has kept
-// still (twice as long as the first time, as it has changed after settling).
+// still (twice as long as the first time, as it has changed after settling); a quad added after
+// those in the picture is drawn over it until it has kept still.
 struct Change {
     const char* name;
-    bool ofView;
-    int redrawsAfter;  // in the 20 frames after
+    int redrawsNext;       // on the next frame
+    bool nextFromPicture;  // the next frame copies the picture (a change of the view is drawn whole)
+    int redrawsAfter;      // in the 20 frames after
     std::function<void(StaticLayerTest&)> apply;
 };
 
@@ -128,8 +130,8 @@ TEST_P(StaticLayerChange, ShowsOnTheNextFrameAndIsCachedAgainOnceStill) {
     GetParam().apply(*this);
     const auto after = ExpectSameAsWhole("the next frame");
     EXPECT_GT(Differing(before, after), 0u) << "the change does not show";
-    EXPECT_EQ(layeredStats.layerRedraws, GetParam().ofView ? 0 : 1);
-    EXPECT_EQ(layeredStats.fromLayer > 0, !GetParam().ofView);
+    EXPECT_EQ(layeredStats.layerRedraws, GetParam().redrawsNext);
+    EXPECT_EQ(layeredStats.fromLayer > 0, GetParam().nextFromPicture);
     EXPECT_EQ(Steps(20), GetParam().redrawsAfter);
     EXPECT_GT(render().lastFrame().fromLayer, 10);
     ExpectSameAsWhole("still again");
@@ -137,18 +139,18 @@ TEST_P(StaticLayerChange, ShowsOnTheNextFrameAndIsCachedAgainOnceStill) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, StaticLayerChange,
-    ::testing::Values(Change{"Moved", false, 1, [](StaticLayerTest& t) { t.scene.sphere->transform().position(t.scene.sphere->transform().position() + Vector3{0.2f, 0, 0}); }},
-                      Change{"Recoloured", false, 1, [](StaticLayerTest& t) { t.scene.sphere->GetComponent<MeshRenderer>()->material()->color({0.2f, 0.3f, 0.9f, 1}); }},
-                      Change{"Retextured", false, 1, [](StaticLayerTest& t) { t.boxMaterial->texture()->SetPixels(2, 2, {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255}); }},
-                      Change{"Disabled", false, 0, [](StaticLayerTest& t) { t.box->GetComponent<MeshRenderer>()->enabled(false); }},
-                      Change{"Destroyed", false, 0, [](StaticLayerTest& t) { t.runtime.DestroyImmediate(t.box); }},
-                      Change{"CameraMoved", true, 1, [](StaticLayerTest& t) { t.scene.camera->transform().position(t.scene.camera->transform().position() + Vector3{0.1f, 0, 0}); }},
-                      Change{"LightChanged", true, 1, [](StaticLayerTest& t) { Light* l = t.render().light(); l->intensity(l->intensity() * 0.6f); }},
-                      Change{"FogChanged", true, 1, [](StaticLayerTest& t) { t.render().settings()->fogEnd(6); }},
-                      Change{"Resized", true, 1, [](StaticLayerTest&) { Screen::Size(W - 40, H - 60); }},
-                      Change{"InterfaceRecoloured", false, 1, [](StaticLayerTest& t) { t.overlayColor = {0.2f, 0.5f, 0.9f, 1}; }},
-                      Change{"InterfacePictureChanged", false, 1, [](StaticLayerTest& t) { t.overlayTexture->SetPixels(2, 2, std::vector<uint8_t>(16, 60)); }},
-                      Change{"InterfaceQuadAdded", false, 1, [](StaticLayerTest& t) { t.extraOverlay = [](SpriteBatch& b) { b.DrawRect({20, 20, 40, 40}, {1, 1, 1, 1}); }; }}),
+    ::testing::Values(Change{"Moved", 1, true, 1, [](StaticLayerTest& t) { t.scene.sphere->transform().position(t.scene.sphere->transform().position() + Vector3{0.2f, 0, 0}); }},
+                      Change{"Recoloured", 1, true, 1, [](StaticLayerTest& t) { t.scene.sphere->GetComponent<MeshRenderer>()->material()->color({0.2f, 0.3f, 0.9f, 1}); }},
+                      Change{"Retextured", 1, true, 1, [](StaticLayerTest& t) { t.boxMaterial->texture()->SetPixels(2, 2, {255, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255}); }},
+                      Change{"Disabled", 1, true, 0, [](StaticLayerTest& t) { t.box->GetComponent<MeshRenderer>()->enabled(false); }},
+                      Change{"Destroyed", 1, true, 0, [](StaticLayerTest& t) { t.runtime.DestroyImmediate(t.box); }},
+                      Change{"CameraMoved", 0, false, 1, [](StaticLayerTest& t) { t.scene.camera->transform().position(t.scene.camera->transform().position() + Vector3{0.1f, 0, 0}); }},
+                      Change{"LightChanged", 0, false, 1, [](StaticLayerTest& t) { Light* l = t.render().light(); l->intensity(l->intensity() * 0.6f); }},
+                      Change{"FogChanged", 0, false, 1, [](StaticLayerTest& t) { t.render().settings()->fogEnd(6); }},
+                      Change{"Resized", 0, false, 1, [](StaticLayerTest&) { Screen::Size(W - 40, H - 60); }},
+                      Change{"InterfaceRecoloured", 1, true, 1, [](StaticLayerTest& t) { t.overlayColor = {0.2f, 0.5f, 0.9f, 1}; }},
+                      Change{"InterfacePictureChanged", 1, true, 1, [](StaticLayerTest& t) { t.overlayTexture->SetPixels(2, 2, std::vector<uint8_t>(16, 60)); }},
+                      Change{"InterfaceQuadAdded", 0, true, 1, [](StaticLayerTest& t) { t.extraOverlay = [](SpriteBatch& b) { b.DrawRect({20, 20, 40, 40}, {1, 1, 1, 1}); }; }}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 // Interface quads that something drawn over the picture reaches are drawn every frame: a quad
@@ -182,6 +184,32 @@ TEST_F(StaticLayerTest, InterfaceQuadsThatAnythingDrawnOverThePictureReachesAreD
     EXPECT_GT(render().lastFrame().particles, 0u);
     EXPECT_EQ(render().lastFrame().overlayFromLayer, 3);  // the one over the bubbles is drawn over them
     ExpectSameAsWhole("with particles");
+}
+
+// A hint that vanishes for a frame every so often (and the quads after it, which shift into its
+// place meanwhile) stops drawing the picture again: what changes after settling waits longer each
+// time, and quads past the last one in the picture may come and go.
+TEST_F(StaticLayerTest, AnInterfaceQuadThatBlinksSoonStopsRedrawingThePicture) {
+    bool hint = true;
+    extraOverlay = [&](SpriteBatch& b) {
+        if (hint) b.DrawRect({20, 20, 30, 12}, {1, 1, 1, 1});
+        b.DrawRect({20, 40, 60, 10}, {0.3f, 0.3f, 0.9f, 1});
+        b.DrawRect({20, 56, 60, 10}, {0.9f, 0.3f, 0.3f, 1});
+    };
+    const auto blink = [&](int frames) {  // gone one frame in 30
+        int redraws = 0;
+        for (int i = 1; i <= frames; ++i) {
+            hint = i % 30 != 0;
+            redraws += Steps(1);
+        }
+        return redraws;
+    };
+    const int first = blink(300);  // the waits grow past the blinking's period
+    EXPECT_LE(blink(300), 2) << "first 300 frames: " << first;
+    EXPECT_EQ(render().lastFrame().overlayFromLayer, 2);  // the fixed corner picture and rect
+    ExpectSameAsWhole("the hint shown");
+    hint = false;
+    ExpectSameAsWhole("the hint gone");
 }
 
 // Still transparent surfaces come from the picture too, unless something drawn over the picture
