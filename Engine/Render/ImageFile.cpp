@@ -110,7 +110,7 @@ Size RasterSize(const std::filesystem::path& file, Size declared) {
     return {declared.width * scale, declared.height * scale};
 }
 
-// Decodes (PNG) or rasterises (SVG, once, at its raster size) the picture; empty with the reason
+// Decodes (PNG, at its size) or rasterises (SVG, at the size asked for) the picture; empty with the reason
 // in error when the file cannot give the pixels it declared.
 std::vector<uint8_t> DecodePixels(const std::filesystem::path& file, Size size, std::string* error) {
     const std::string where = file.string();
@@ -171,7 +171,12 @@ std::shared_ptr<Texture> ImageFile::Read(const std::filesystem::path& file) {
 
     // The size comes from the file's header; the pixels are decoded once, when first needed.
     const Size size = RasterSize(file, DeclaredFileSize(file, where));
-    auto texture = Texture::FromDecoder(size.width, size.height, [file, size](std::string* error) { return DecodePixels(file, size, error); });
+    // An SVG is rasterised at the size its users ask for (up to its raster size), a PNG decoded whole.
+    auto texture = IsSvg(file) ? Texture::FromSizedDecoder(size.width, size.height,
+                                                           [file](int width, int height, std::string* error) {
+                                                               return DecodePixels(file, {width, height}, error);
+                                                           })
+                               : Texture::FromDecoder(size.width, size.height, [file, size](std::string* error) { return DecodePixels(file, size, error); });
     texture->name(file.stem().string());
     cache[where] = texture;
     return texture;

@@ -7,8 +7,9 @@
 
 namespace Engine {
 
-// Reading pictures: PNG through SDL2_image, SVG rasterised by SDL2_image at its natural size
-// times its raster scale (SvgScale, less for big pictures). Needs no window or GL. Registers the
+// Reading pictures: PNG through SDL2_image, SVG rasterised by SDL2_image. An SVG's texture has
+// its natural size times its raster scale (SvgScale, less for big pictures) as its logical size,
+// and is rasterised at the part of it its users ask for (Texture::RequestScale). Needs no window or GL. Registers the
 // ".png" and ".svg" loaders for both Texture and Sprite with the packaged resources.
 class ImageFile {
 public:
@@ -27,7 +28,8 @@ public:
     // an SVG's width and height (or its view box). Throws std::runtime_error naming the file when
     // the file cannot be read or declares no size.
     static Size DeclaredSize(const std::filesystem::path& file);
-    // The picture as a texture of its raster size, decoded when its pixels are first needed; a
+    // The picture as a texture of its raster size, decoded when its pixels are first needed (an
+    // SVG at the scale asked for by then, see Texture::FromSizedDecoder); a
     // file already read and still held by someone is shared. Throws std::runtime_error naming the
     // file when its size cannot be read or is over the limit.
     static std::shared_ptr<Texture> Read(const std::filesystem::path& file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 #include "Engine/Core/Log.h"
@@ -46,8 +47,61 @@ std::shared_ptr<Texture> Texture::FromDecoder(int width, int height, Decoder dec
     texture->_width = width;
     texture->_height = height;
     texture->_decoded = false;
-    texture->_decode = std::move(decode);
+    texture->_decode = [decode = std::move(decode)](int, int, std::string* error) { return decode(error); };
+    texture->_storedWidth = width;
+    texture->_storedHeight = height;
     return texture;
+}
+
+std::shared_ptr<Texture> Texture::FromSizedDecoder(int width, int height, SizedDecoder decode) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384 || !decode) return nullptr;
+    auto texture = std::make_shared<Texture>();
+    texture->_width = width;
+    texture->_height = height;
+    texture->_decoded = false;
+    texture->_decode = std::move(decode);
+    texture->_sized = true;
+    return texture;
+}
+
+namespace {
+
+// A side of a sized picture stored at scale (a multiple of the scale step, at most 1).
+int ScaledSide(int side, float scale) { return std::max(1, static_cast<int>(std::ceil(side * scale - 0.001f))); }
+
+}  // namespace
+
+int Texture::storedWidth() const {
+    if (!_sized || _decoded) return _storedWidth;
+    return ScaledSide(_width, _wantScale > 0 ? _wantScale : 1.0f);
+}
+
+int Texture::storedHeight() const {
+    if (!_sized || _decoded) return _storedHeight;
+    return ScaledSide(_height, _wantScale > 0 ? _wantScale : 1.0f);
+}
+
+void Texture::RequestScale(float scale) {
+    if (!_sized || !_decode || !(scale > 0)) return;
+    const float stepped = std::min(1.0f, std::ceil(scale / ScaleStep - 0.001f) * ScaleStep);
+    if (stepped <= _wantScale) return;
+    _wantScale = stepped;
+    if (_storedWidth == 0) return;  // nothing made yet: it is made at this scale when first needed
+    if (ScaledSide(_width, stepped) <= _storedWidth && ScaledSide(_height, stepped) <= _storedHeight) return;
+    // Stored smaller than now asked: made again at the new scale when next needed.
+    std::vector<uint8_t>().swap(_pixels);
+    _decoded = false;
+    _dirty = true;
+    _regionX0 = _regionX1 = 0;
+    _version = NextVersion();
+}
+
+void Texture::StoreWhole() {
+    if (!_sized || !_decode || (_storedWidth == _width && _storedHeight == _height)) return;
+    _wantScale = 1;
+    std::vector<uint8_t>().swap(_pixels);
+    _decoded = false;
+    Decode();
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -69,11 +123,12 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (rgba.empty()) rgba.assign(size, 0);
     if (rgba.size() != size) return false;
-    _width = width;
-    _height = height;
+    _width = _storedWidth = width;
+    _height = _storedHeight = height;
     _pixels = std::move(rgba);
     _decoded = true;
     _decode = nullptr;  // the pixels given replace whatever the file held
+    _sized = false;
     _dirty = true;
     _version = NextVersion();
     _regionX0 = _regionX1 = 0;
@@ -82,9 +137,15 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 
 bool Texture::Decode() const {
     if (_decoded) return true;
+    if (_sized && !(_wantScale > 0)) _wantScale = 1;  // nobody asked for less before it was needed
+    const int width = _sized ? ScaledSide(_width, _wantScale) : _width;
+    const int height = _sized ? ScaledSide(_height, _wantScale) : _height;
     std::string error;
-    std::vector<uint8_t> rgba = _decode(&error);
-    const size_t size = static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4;
+    std::vector<uint8_t> rgba = _decode(width, height, &error);
+    ++_decodes;
+    _storedWidth = width;
+    _storedHeight = height;
+    const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     if (rgba.size() != size) {
         if (error.empty()) error = "the picture decodes to another size than it declares";
         Log::Error(name() + ": " + error);
@@ -103,8 +164,10 @@ const std::vector<uint8_t>& Texture::pixels() const {
 
 bool Texture::WriteRegion(int x, int y, int width, int height, const uint8_t* rgba, size_t pitch, bool unused) {
     if (!rgba || width <= 0 || height <= 0 || x < 0 || y < 0 || x > _width - width || y > _height - height) return false;
+    StoreWhole();
     Decode();
-    _decode = nullptr;  // the pixels written replace whatever the file held
+    _decode = nullptr;
+    _sized = false;  // the pixels written replace whatever the file held
     for (int row = 0; row < height; ++row)
         std::memcpy(&_pixels[(static_cast<size_t>(y + row) * _width + x) * 4], rgba + row * pitch, static_cast<size_t>(width) * 4);
     if (!unused) _version = NextVersion();
@@ -138,10 +201,12 @@ void Texture::UploadRegion() const {
 }
 
 bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
+    StoreWhole();
     Decode();
     if (_width == 0 || rgba.size() != _pixels.size()) return false;
     _pixels.swap(rgba);
-    _decode = nullptr;  // the pixels given replace whatever the file held
+    _decode = nullptr;
+    _sized = false;  // the pixels given replace whatever the file held
     _dirty = true;
     _version = NextVersion();
     _regionX0 = _regionX1 = 0;
@@ -151,7 +216,10 @@ bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
     Decode();
-    const uint8_t* p = &_pixels[(static_cast<size_t>(y) * _width + x) * 4];
+    // The stored pixel under the logical one (the same one unless stored smaller).
+    const int sx = static_cast<int>(static_cast<int64_t>(x) * _storedWidth / _width);
+    const int sy = static_cast<int>(static_cast<int64_t>(y) * _storedHeight / _height);
+    const uint8_t* p = &_pixels[(static_cast<size_t>(sy) * _storedWidth + sx) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
@@ -243,7 +311,7 @@ GLuint Texture::glHandle() const {
     Premultiply(_pixels.data(), premultiplied.data(), _pixels.size() / 4);
     GL::BindTexture(GL_TEXTURE_2D, _handle);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+    GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _storedWidth, _storedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
     const auto mode = [](Wrap wrap) -> GLint {
         return wrap == Wrap::Repeat ? GL_REPEAT : wrap == Wrap::MirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
     };
@@ -255,7 +323,7 @@ GLuint Texture::glHandle() const {
         // rather than by glGenerateMipmap, which a software driver runs as shader blits.
         std::vector<uint8_t> level, next;
         const std::vector<uint8_t>* above = &premultiplied;
-        int w = _width, h = _height, index = 0;
+        int w = _storedWidth, h = _storedHeight, index = 0;
         while (w > 1 || h > 1) {
             HalveInto(*above, w, h, next);
             w = std::max(1, w / 2);

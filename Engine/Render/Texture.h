@@ -30,10 +30,28 @@ class Texture final : public Asset {
     // nothing with the reason in error (the texture is then transparent, and the reason logged).
     using Decoder = std::function<std::vector<uint8_t>(std::string* error)>;
     static std::shared_ptr<Texture> FromDecoder(int width, int height, Decoder decode);
+    // A picture that can be made at any size up to width x height (a vector picture): decode
+    // returns RGBA bytes of the size it is asked for. It is stored at the size its users ask for
+    // with RequestScale (the whole size when none asked before it was first needed).
+    using SizedDecoder = std::function<std::vector<uint8_t>(int width, int height, std::string* error)>;
+    static std::shared_ptr<Texture> FromSizedDecoder(int width, int height, SizedDecoder decode);
 
+    // The logical size: sprite rects and borders are in these pixels, whatever size is stored.
     int width() const { return _width; }
     int height() const { return _height; }
-    // Decoded now if they are not held.
+    // The size the pixels are stored at (on the CPU and the GPU), or will be when next decoded:
+    // the logical size, or less for a sized picture whose users asked for less.
+    int storedWidth() const;
+    int storedHeight() const;
+    // Asks that a sized picture be stored at no less than scale (0..1) of its logical size in each
+    // direction. The stored scale only grows, in steps of ScaleStep, so that small changes of the
+    // size drawn make nothing again; asked for more than is stored, the picture is made again at
+    // the new scale when next needed. No effect on other textures.
+    static constexpr float ScaleStep = 0.125f;
+    void RequestScale(float scale);
+    // How many times the pixels were decoded (rasterised) at a new size or after being let go.
+    int decodes() const { return _decodes; }
+    // The pixels at the stored size; decoded now if they are not held.
     const std::vector<uint8_t>& pixels() const;
     // Whether the pixels are held on the CPU now (false before decoding and after an upload of a
     // texture that can decode again).
@@ -51,7 +69,7 @@ class Texture final : public Asset {
     // Exchanges the pixels with rgba, which must hold as many pixels as the texture (false and
     // nothing changed otherwise); for pictures replaced every frame without reallocating.
     bool SwapPixels(std::vector<uint8_t>& rgba);
-    // The colour of the pixel at column x, row y counted from the top.
+    // The colour of the pixel at column x, row y (logical pixels) counted from the top.
     Color GetPixel(int x, int y) const;
 
     // What texture coordinates outside 0..1 sample: the edge pixels (default), or the picture repeated.
@@ -90,13 +108,20 @@ private:
     void ReleaseGpu() const;
     void UploadRegion() const;
     bool Decode() const;
+    // Makes the stored size the logical size (before pixels are written at logical positions).
+    void StoreWhole();
     void SetFilter() const;
 
     int _width = 0;
     int _height = 0;
     mutable std::vector<uint8_t> _pixels;
     mutable bool _decoded = true;
-    mutable Decoder _decode;
+    mutable SizedDecoder _decode;
+    // For a sized picture: the scale asked for (0 before anyone asked) and the one stored.
+    bool _sized = false;
+    mutable float _wantScale = 0;
+    mutable int _storedWidth = 0, _storedHeight = 0;  // 0 while a sized picture was never decoded
+    mutable int _decodes = 0;
     bool _smooth = true;
     Wrap _wrapU = Wrap::Clamp;
     Wrap _wrapV = Wrap::Clamp;

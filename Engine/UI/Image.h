@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "Engine/UI/Graphic.h"
@@ -45,9 +46,20 @@ class Image : public Graphic {
     void SetNativeSize();
 
     void Draw(const UIDrawContext& context) override;
+    // Asks for the sprite's picture at the size the layout shows it (with room for the scale
+    // animations reach), then uploads it.
     bool Prepare() override;
 
+    // The stored size asked for is this much more than the size drawn, so that the pops and
+    // pulses of the interface (up to about 1.25 times) stay sharp without making it again.
+    static constexpr float ScaleHeadroom = 1.25f;
+    // The part of the texture's logical size that shows the sprite pixel for pixel with r (in the
+    // image's frame) drawn at pixelsX x pixelsY screen pixels per unit: the sprite rect's for
+    // simple and filled images, the border's for sliced ones (their middle is stretched anyway).
+    float TextureScaleFor(const Rect& r, float pixelsX, float pixelsY) const;
+
 private:
+    void RequestTextureScale(float scale);
     void DrawSliced(const UIDrawContext& context, const Rect& r, Color color);
     void DrawRadial(const UIDrawContext& context, const Rect& r, Color color);
     const Texture* RadialMask(const Vector2& pixelSize);
@@ -65,6 +77,7 @@ private:
     std::shared_ptr<Texture> _mask;
     const Texture* _maskSource = nullptr;
     int _maskKey = -1;
+    uint64_t _maskVersion = 0;  // the source's, so a source made again at a new size re-makes it
 };
 
 }  // namespace Engine

@@ -64,6 +64,48 @@ TEST(Assets, AnSvgIsRasterisedAtTwiceItsNaturalSize) {
     EXPECT_NEAR(sprite->worldSize().x, 0.2f, 1e-6f);
 }
 
+TEST(Assets, AnSvgIsStoredAtTheScaleAskedForAndMadeAgainOnceWhenAskedForMore) {
+    TempDirectory dir;
+    // 128 natural pixels, 256 logical: red on the left half, clear on the right.
+    dir.Write("Icons/Half.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128"><rect width="64" height="128" fill="#ff0000"/></svg>)");
+    Resources resources(dir.path());
+    auto sprite = resources.Load<Sprite>("Icons/Half");
+    ASSERT_TRUE(sprite) << resources.lastError();
+    Texture& texture = *sprite->texture();
+    texture.RequestScale(0.3f);  // stepped up to 3/8
+    texture.RequestScale(0.1f);  // less than asked before: no change
+    EXPECT_EQ(texture.decodes(), 0) << "asking decodes nothing";
+    EXPECT_EQ(texture.pixels().size(), 96u * 96u * 4u);
+    EXPECT_EQ(texture.decodes(), 1);
+    // Sprite rects, uv rects and pixel look-ups stay in the logical pixels.
+    EXPECT_EQ(texture.width(), 256);
+    EXPECT_EQ(sprite->rect(), (Rect{0, 0, 256, 256}));
+    EXPECT_EQ(sprite->uvRect(), Vector4(0, 0, 1, 1));
+    EXPECT_GT(texture.GetPixel(120, 10).r, 0.95f);
+    EXPECT_LT(texture.GetPixel(136, 10).a, 0.05f);
+
+    const uint64_t version = texture.version();
+    texture.RequestScale(0.36f);  // within the stored step
+    EXPECT_EQ(texture.version(), version);
+    texture.RequestScale(0.6f);
+    EXPECT_NE(texture.version(), version) << "what was drawn with it is out of date";
+    EXPECT_EQ(texture.storedWidth(), 160);
+    EXPECT_EQ(texture.pixels().size(), 160u * 160u * 4u);
+    EXPECT_EQ(texture.decodes(), 2);
+    texture.RequestScale(4.0f);  // never more than the logical size
+    EXPECT_EQ(texture.storedWidth(), 256);
+    EXPECT_EQ(texture.storedHeight(), 256);
+
+    // A PNG is decoded whole whatever is asked.
+    WriteTestPng(dir.path() / "Icons/Small.png");
+    auto png = resources.Load<Texture>("Icons/Small");
+    ASSERT_TRUE(png) << resources.lastError();
+    png->RequestScale(0.125f);
+    EXPECT_EQ(png->storedWidth(), 3);
+    EXPECT_EQ(png->pixels().size(), 3u * 2u * 4u);
+}
+
 TEST(Assets, ALargeSvgIsRasterisedNoLargerThanTheRasterSideButKeepsItsWorldSize) {
     TempDirectory dir;
     // 256 natural pixels: at twice that it would be 512; 200 x 100: 200 a side is more than half.

@@ -1,5 +1,7 @@
 // What images draw: fill amounts, sliced borders and the draw order of a canvas, recorded in a
 // sprite batch without a screen.
+#include <cmath>
+
 #include "Engine/Render/Sprite.h"
 #include "Engine/Render/SpriteBatch.h"
 #include "Engine/Render/Texture.h"
@@ -77,6 +79,47 @@ TEST_F(Images, ASlicedImageKeepsItsCornersAndStretchesItsMiddle) {
     const float s = Canvas::ScaleFactor();
     EXPECT_EQ(QuadBounds(b, 0), (Rect{200 * s, 250 * s, 10 * s, 10 * s}));   // bottom-left corner
     EXPECT_EQ(QuadBounds(b, 4), (Rect{210 * s, 260 * s, 180 * s, 80 * s}));  // stretched centre
+}
+
+TEST_F(Images, APictureIsAskedForAtTheSizeItIsDrawnWithHeadroomAndSlicedOnesForTheirBorders) {
+    // Logical 256 x 256 pictures made at any size; stored sizes are in steps of 32 pixels.
+    const auto sized = [] {
+        return Texture::FromSizedDecoder(256, 256, [](int w, int h, std::string*) { return std::vector<uint8_t>(size_t(w) * h * 4, 255); });
+    };
+    const float s = Canvas::ScaleFactor();
+    const auto expected = [](float drawnPixels, float texturePixels) {
+        const float scale = drawnPixels / texturePixels * Image::ScaleHeadroom;
+        return std::min(256, static_cast<int>(std::ceil(scale / Texture::ScaleStep - 0.001f) * 32));
+    };
+    struct Case {
+        const char* what;
+        Vector2 size;
+        Vector4 border;
+        float scale;  // the Transform's, as a pop reaches
+        int stored;
+    };
+    const Case cases[] = {
+        {"simple", {300, 300}, {}, 1, expected(300 * s, 256)},
+        {"simple, popped to twice its size", {300, 300}, {}, 2, expected(600 * s, 256)},
+        {"simple, popping in from nothing: the layout's size", {300, 300}, {}, 0, expected(300 * s, 256)},
+        {"wide: the longer side's need", {600, 100}, {}, 1, expected(600 * s, 256)},
+        {"sliced: its borders drawn one to one, however far it is stretched", {2000, 900}, {40, 40, 40, 40}, 1, expected(s * 256, 256)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto texture = sized();
+        auto sprite = Sprite::Create(texture);
+        sprite->border(c.border);
+        Image* image = Make<Image>("Picture", *canvas, {600, 1300}, c.size);
+        image->sprite(sprite);
+        if (c.border != Vector4(0, 0, 0, 0)) image->imageType(Image::Type::Sliced);
+        image->transform().localScale({c.scale, c.scale, 1});
+        Record();
+        EXPECT_EQ(texture->storedWidth(), c.stored);
+        EXPECT_EQ(texture->decodes(), 0) << "drawing headless decodes nothing";
+        image->gameObject().SetActive(false);
+    }
+    EXPECT_LT(expected(300 * s, 256), 256) << "the cases must ask for less than the whole picture";
 }
 
 TEST_F(Images, CanvasesDrawInSortOrderAndChildrenOverParents) {
