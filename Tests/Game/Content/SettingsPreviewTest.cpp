@@ -185,7 +185,9 @@ TEST_P(SettingsPreview, TheRatePopupShowsItsBoardStarsAndButtonsAboveTheGame) {
     popup.star(3)->Click();  // four stars
     const auto rgba = Shoot("rate_popup");
     const auto yellow = [](Color c) { return c.r > 0.9f && c.g > 0.7f && c.b < 0.6f; };
-    for (int i = 0; i < 4; ++i) EXPECT_GT(Share(rgba, yellow, RectOf(*popup.star(i))), 0.2f) << "star " << i + 1 << " is not lit";
+    // A lit star is about a fifth bright yellow inside its rect (less with its outline antialiased
+    // at the size drawn), an unlit one none.
+    for (int i = 0; i < 4; ++i) EXPECT_GT(Share(rgba, yellow, RectOf(*popup.star(i))), 0.15f) << "star " << i + 1 << " is not lit";
     EXPECT_LT(Share(rgba, yellow, RectOf(*popup.star(4))), 0.02f) << "the fifth star is lit";
     EXPECT_GT(Share(rgba, [](Color c) { return c.r < 0.7f && c.g < 0.6f && c.b < 0.55f; }, RectOf(*popup.star(4))), 0.2f)
         << "no unlit fifth star drawn";
