@@ -141,7 +141,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 }
 
 Window::~Window() {
-    if (_lastFrame && GL::ready()) GL::DeleteSync(static_cast<GLsync>(_lastFrame));
     GL::Unload();
     if (_context) SDL_GL_DeleteContext(_context);
     if (_window) SDL_DestroyWindow(_window);
@@ -263,13 +262,12 @@ void Window::Present() {
     const auto start = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(_window);
     if (!_vsync && GL::ready()) {
-        // At most one frame in flight: wait for the one before this, then fence this one.
-        if (_lastFrame) {
-            auto fence = static_cast<GLsync>(_lastFrame);
-            GL::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-            GL::DeleteSync(fence);
-        }
-        _lastFrame = GL::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        // No frame in flight when the next one starts: wait for this one to be drawn. A software
+        // rasteriser holds a recorded frame's state until it is drawn, so overlapping two frames
+        // held two of them; at 60 frames a second the wait costs nothing.
+        GLsync fence = GL::FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        GL::ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+        GL::DeleteSync(fence);
     }
     if (_vsync && !Browser && _timedSwaps < 30) {
         // A display that never makes us wait has no vsync (a virtual X server): say so.

@@ -82,7 +82,6 @@ private:
     bool _leakChecksPaused = false;
     int _timedSwaps = 0;
     double _swapSeconds = 0;
-    void* _lastFrame = nullptr;  // GLsync after the previous swap, waited for when swaps never block
     std::map<int64_t, int> _fingers;
 };
 
