@@ -96,6 +96,12 @@ void Texture::RequestScale(float scale) {
     _version = NextVersion();
 }
 
+bool Texture::contentLost() const {
+    if (_lost) return true;
+    // Let go on the CPU and made for a context that is gone.
+    return !_keepPixels && _pixels.empty() && _decoded && _handle && _generation != GL::generation();
+}
+
 void Texture::StoreWhole() {
     if (!_sized || !_decode || (_storedWidth == _width && _storedHeight == _height)) return;
     _wantScale = 1;
@@ -129,6 +135,7 @@ bool Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _decoded = true;
     _decode = nullptr;  // the pixels given replace whatever the file held
     _sized = false;
+    _lost = false;
     _dirty = true;
     _version = NextVersion();
     _regionX0 = _regionX1 = 0;
@@ -166,8 +173,20 @@ bool Texture::WriteRegion(int x, int y, int width, int height, const uint8_t* rg
     if (!rgba || width <= 0 || height <= 0 || x < 0 || y < 0 || x > _width - width || y > _height - height) return false;
     StoreWhole();
     Decode();
-    _decode = nullptr;
-    _sized = false;  // the pixels written replace whatever the file held
+    _decode = nullptr;  // the pixels written replace whatever the file held
+    _sized = false;
+    if (_pixels.empty()) {
+        // Held on the GPU alone: the block goes straight there, or nowhere once the content is lost.
+        if (contentLost() || !_handle || !GL::ready()) return false;
+        std::vector<uint8_t> block(static_cast<size_t>(width) * height * 4);
+        for (int row = 0; row < height; ++row) Premultiply(rgba + row * pitch, &block[static_cast<size_t>(row) * width * 4], static_cast<size_t>(width));
+        glHandle();  // sends a pending change first
+        GL::BindTexture(GL_TEXTURE_2D, _handle);
+        GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        GL::TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+        if (!unused) _version = NextVersion();
+        return true;
+    }
     for (int row = 0; row < height; ++row)
         std::memcpy(&_pixels[(static_cast<size_t>(y + row) * _width + x) * 4], rgba + row * pitch, static_cast<size_t>(width) * 4);
     if (!unused) _version = NextVersion();
@@ -205,8 +224,9 @@ bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
     Decode();
     if (_width == 0 || rgba.size() != _pixels.size()) return false;
     _pixels.swap(rgba);
-    _decode = nullptr;
-    _sized = false;  // the pixels given replace whatever the file held
+    _decode = nullptr;  // the pixels given replace whatever the file held
+    _sized = false;
+    _lost = false;
     _dirty = true;
     _version = NextVersion();
     _regionX0 = _regionX1 = 0;
@@ -216,6 +236,7 @@ bool Texture::SwapPixels(std::vector<uint8_t>& rgba) {
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
     Decode();
+    if (_pixels.empty()) return Color::Clear();  // held on the GPU alone
     // The stored pixel under the logical one (the same one unless stored smaller).
     const int sx = static_cast<int>(static_cast<int64_t>(x) * _storedWidth / _width);
     const int sy = static_cast<int>(static_cast<int64_t>(y) * _storedHeight / _height);
@@ -263,6 +284,14 @@ void Texture::SetFilter() const {
     GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, _smooth ? GL_LINEAR : GL_NEAREST);
 }
 
+void Texture::SetWrap() const {
+    const auto mode = [](Wrap wrap) -> GLint {
+        return wrap == Wrap::Repeat ? GL_REPEAT : wrap == Wrap::MirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
+    };
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode(_wrapU));
+    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode(_wrapV));
+}
+
 void Texture::ReleaseGpu() const {
     if (_handle && GL::ready() && _generation == GL::generation()) GL::DeleteTextures(1, &_handle);
     _handle = 0;
@@ -286,11 +315,21 @@ bool Texture::Prepare() const {
 GLuint Texture::glHandle() const {
     if (!GL::ready() || _width == 0) return 0;
     if (_handle && _generation != GL::generation()) {
+        if (contentLost()) _lost = true;  // nothing holds the pixels any more
         _handle = 0;  // made for a context that is gone
         _dirty = true;
         _regionX0 = _regionX1 = 0;
     }
     if (_handle && !_dirty) return _handle;
+    if (_handle && !_keepPixels && !_decode && _pixels.empty()) {
+        // On the GPU alone (only the wrap or filter changed): nothing to send again.
+        GL::BindTexture(GL_TEXTURE_2D, _handle);
+        SetWrap();
+        SetFilter();
+        _dirty = false;
+        _regionX0 = _regionX1 = 0;
+        return _handle;
+    }
     if (_handle && _regionX0 < _regionX1 && !_mipmaps) {
         UploadRegion();
         return _handle;
@@ -305,18 +344,17 @@ GLuint Texture::glHandle() const {
     Decode();
     // Premultiplied on the GPU, so that filtering never bleeds the colour of transparent pixels.
     // Pixels that are let go after the upload are premultiplied where they are.
+    const bool letGo = _decode || !_keepPixels;
     std::vector<uint8_t> copy;
-    if (!_decode) copy.resize(_pixels.size());
-    std::vector<uint8_t>& premultiplied = _decode ? _pixels : copy;
+    if (!letGo) copy.resize(_pixels.size());
+    std::vector<uint8_t>& premultiplied = letGo ? _pixels : copy;
     Premultiply(_pixels.data(), premultiplied.data(), _pixels.size() / 4);
     GL::BindTexture(GL_TEXTURE_2D, _handle);
     GL::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _storedWidth, _storedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
-    const auto mode = [](Wrap wrap) -> GLint {
-        return wrap == Wrap::Repeat ? GL_REPEAT : wrap == Wrap::MirroredRepeat ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE;
-    };
-    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode(_wrapU));
-    GL::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode(_wrapV));
+    // No pixels: content lost with its context (what drew from it makes its own again).
+    GL::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _storedWidth, _storedHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   premultiplied.empty() ? nullptr : premultiplied.data());
+    SetWrap();
     _mipmapsMade = false;
     if (_mipmaps && _smooth) {
         // Each level halves the one above it (premultiplied, so edges do not darken), made here
@@ -337,6 +375,7 @@ GLuint Texture::glHandle() const {
     SetFilter();
     _dirty = false;
     _regionX0 = _regionX1 = 0;
+    if (!_keepPixels && !_decode) std::vector<uint8_t>().swap(_pixels);  // on the GPU alone now
     if (_decode) {
         // The file can give the pixels again; the GPU holds them now. (Assigning {} would keep
         // the buffer: a vector keeps its capacity when assigned an empty list.)

@@ -58,6 +58,11 @@ class Texture final : public Asset {
     bool holdsPixels() const { return _decoded; }
     // Bytes of pixel memory held on the CPU now.
     size_t heldBytes() const { return _pixels.capacity(); }
+    // Off: once the pixels are on the GPU the CPU copy is let go, and a written block goes straight
+    // to the GPU (the text atlas's pages, whose texts can be rasterised again). Such a texture
+    // loses its content with its context (contentLost); what drew from it makes its own again.
+    void keepPixels(bool value) { _keepPixels = value; }
+    bool contentLost() const;
     // Replaces the pixels (same rule as FromPixels); the GPU copy is refreshed on next use.
     bool SetPixels(int width, int height, std::vector<uint8_t> rgba);
     // Writes a block of RGBA rows (top row first, pitch bytes apart) at column x, row y from the
@@ -111,6 +116,7 @@ private:
     // Makes the stored size the logical size (before pixels are written at logical positions).
     void StoreWhole();
     void SetFilter() const;
+    void SetWrap() const;  // of the bound texture
 
     int _width = 0;
     int _height = 0;
@@ -119,6 +125,8 @@ private:
     mutable SizedDecoder _decode;
     // For a sized picture: the scale asked for (0 before anyone asked) and the one stored.
     bool _sized = false;
+    bool _keepPixels = true;
+    mutable bool _lost = false;
     mutable float _wantScale = 0;
     mutable int _storedWidth = 0, _storedHeight = 0;  // 0 while a sized picture was never decoded
     mutable int _decodes = 0;

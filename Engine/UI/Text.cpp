@@ -118,7 +118,9 @@ bool Text::MeshIn(const Rect& rect) {
     const TextLayout& layout = LayoutIn(&rect);
     const float ppu = Canvas::ScaleFactor();
     const int outline = _outlineWidth > 0 ? std::max(1, static_cast<int>(std::lround(_outlineWidth * ppu))) : 0;
-    if (!_meshKey.empty() && _mesh && outline == _meshOutline) return false;
+    // A picture lost with its context is rasterised again.
+    const bool lost = _mesh && _mesh->texture && _mesh->texture->contentLost();
+    if (!_meshKey.empty() && _mesh && outline == _meshOutline && !lost) return false;
     _meshKey = _layoutKey + ":o" + std::to_string(outline);
     _mesh = TextMesh::Get(_meshKey, layout, *f, outline);
     _meshOutline = outline;

@@ -59,13 +59,15 @@ std::unique_ptr<TextAtlas::Block> TextAtlas::Place(int width, int height, const 
     for (auto& page : _pages) {
         if (page.own) continue;
         auto texture = page.texture.lock();
-        if (texture && Take(page, width, height, x, y)) {
+        // A page lost with its context takes nothing new: its texts make their pictures again.
+        if (texture && !texture->contentLost() && Take(page, width, height, x, y)) {
             texture->WriteRegion(x, y, width, height, rgba.data(), static_cast<size_t>(width) * 4, true);
             return std::make_unique<Block>(std::move(texture), x, y, width, height);
         }
     }
     auto texture = Texture::FromPixels(PageWidth, PageHeight, std::vector<uint8_t>());
     texture->name("Text atlas");
+    texture->keepPixels(false);  // its texts can be rasterised again
     Page page{texture, texture.get(), false, 0, {}, 0};
     Take(page, width, height, x, y);
     texture->WriteRegion(x, y, width, height, rgba.data(), static_cast<size_t>(width) * 4, true);

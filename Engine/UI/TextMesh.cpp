@@ -93,7 +93,7 @@ std::shared_ptr<TextMesh> TextMesh::Rasterize(TextLayout layout, const Font& fon
 std::shared_ptr<const TextMesh> TextMesh::Get(const std::string& key, TextLayout layout, const Font& font, int outline) {
     static std::map<std::string, std::weak_ptr<const TextMesh>> cache;
     if (auto it = cache.find(key); it != cache.end())
-        if (auto live = it->second.lock()) return live;
+        if (auto live = it->second.lock(); live && !(live->texture && live->texture->contentLost())) return live;
     if (cache.size() > 512) std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     std::shared_ptr<const TextMesh> mesh = Rasterize(std::move(layout), font, outline);
     cache[key] = mesh;

@@ -18,6 +18,7 @@
 #include "Engine/UI/Image.h"
 #include "Engine/UI/RectTransform.h"
 #include "Engine/UI/Text.h"
+#include "Engine/UI/TextAtlas.h"
 #include "Tests/Support/OffscreenWindow.h"
 
 namespace Engine {
@@ -185,6 +186,56 @@ TEST(RenderedCanvas, ImagesFillsTextAndButtonShowWhereTheyWerePut) {
     EXPECT_TRUE(near(at(c + Vector2(r.width * 0.3f, 0)), fill->color(), 6));
     EXPECT_TRUE(near(at(c + Vector2(0, -r.height * 0.3f)), fill->color(), 6));
     EXPECT_TRUE(near(at(c + Vector2(-r.width * 0.2f, r.height * 0.25f)), ringBack->color(), 6));
+}
+
+// The text atlas's pages live on the GPU alone; a new context after the old one went (a phone's
+// app coming back) rasterises the texts again, and a text that changes then goes on a sound page.
+TEST(RenderedCanvas, TextsShowAgainInANewContextWithoutACpuCopyOfTheirPages) {
+    Runtime runtime;
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    GameObject* background = GameObject::Create("Background", &root->transform());
+    background->AddComponent<RectTransform>()->FillParent();
+    background->AddComponent<Image>()->color({0, 0, 0, 1});
+    GameObject* labelObject = GameObject::Create("Label", &root->transform());
+    labelObject->AddComponent<RectTransform>()->FillParent();
+    auto* label = labelObject->AddComponent<Text>();
+    label->text("Potion");
+    label->fontSize(400);
+    label->alignment(TextAnchor::MiddleCenter);
+    label->color({1, 1, 1, 1});
+    // Bright pixels on screen after a few frames.
+    const auto inked = [&](Window& window) {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(window.PollEvents());
+            runtime.Step(1.0 / 60);
+            window.Present();
+        }
+        std::vector<uint8_t> rgba;
+        std::string error;
+        EXPECT_TRUE(window.ReadPixels(rgba, &error)) << error;
+        int bright = 0;
+        for (size_t i = 0; i + 3 < rgba.size(); i += 4) bright += rgba[i] > 200 && rgba[i + 1] > 200;
+        return bright;
+    };
+    int first = 0;
+    {
+        OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 270, 585, false);
+        first = inked(*window);
+        ASSERT_GT(first, 500);
+        auto page = Texture::FromPixels(TextAtlas::PageWidth, TextAtlas::PageHeight, std::vector<uint8_t>());
+        page->keepPixels(false);
+        ASSERT_NE(page->glHandle(), 0u);
+        EXPECT_EQ(page->heldBytes(), 0u) << "a page keeps no CPU copy once on the GPU";
+        const std::vector<uint8_t> block(4 * 4 * 4, 255);
+        EXPECT_TRUE(page->WriteRegion(0, 0, 4, 4, block.data(), 16)) << "a block goes straight to the GPU";
+        EXPECT_EQ(page->heldBytes(), 0u);
+    }
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(again, 270, 585, false);
+    EXPECT_EQ(inked(*again), first) << "the text drawn in the new context as in the old";
+    label->text("Potions");
+    EXPECT_GT(inked(*again), first) << "a changed text drawn on a page of the new context";
 }
 
 }  // namespace
