@@ -1,7 +1,7 @@
 // A seeded mutation loop over the readers of outside input: JSON records and scripts, command
 // lines, scene and template files, data assets, glTF models, pictures and damaged store files,
 // with the checks of FuzzReaders.h. A crash or a sanitizer report stops the run, an input taking over two seconds
-// counts as a hang, and what a check throws is a finding. The seeds are the packaged content and
+// of CPU time counts as a hang, and what a check throws is a finding. The seeds are the packaged content and
 // inputs built here (Tools/fuzz runs the same checks under libFuzzer).
 // Each reader runs for POTIONSHOP_FUZZ_SECONDS (default 10) or POTIONSHOP_FUZZ_INPUTS inputs,
 // whichever comes first; the sequence of inputs is always the same unless POTIONSHOP_FUZZ_SEED is
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,13 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2-2.0.
 
 namespace Engine {
 namespace {
+
+// CPU time of this process: a loaded machine stretches an input's wall-clock time, not its work.
+std::chrono::duration<double> CpuTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::duration<double>(static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9);
+}
 
 uint64_t Setting(const char* name, uint64_t fallback) {
     const char* text = std::getenv(name);
@@ -104,15 +112,15 @@ Outcome Mutations(const std::string& reader, const std::vector<std::string>& see
     for (uint64_t i = 0; i < inputs && (i < seeds.size() || std::chrono::steady_clock::now() - begin < budget); ++i) {
         const std::string input = i < seeds.size() ? seeds[i] : mutator.Mutate(seeds[i % seeds.size()], seeds);
         std::ofstream(last, std::ios::binary | std::ios::trunc) << input;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuTime();
         try {
             if (check(input)) ++outcome.accepted;
             else ++outcome.refused;
         } catch (const std::exception& e) {
             outcome.findings.push_back("input " + std::to_string(i) + ": " + e.what());
         }
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2))
-            outcome.findings.push_back("input " + std::to_string(i) + ": took over two seconds");
+        if (CpuTime() - start > std::chrono::seconds(2))
+            outcome.findings.push_back("input " + std::to_string(i) + ": took over two seconds of CPU time");
         ++outcome.inputs;
         if (outcome.findings.size() > 5) break;
     }
