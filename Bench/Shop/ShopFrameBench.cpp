@@ -1,7 +1,7 @@
 // The game's own frames at 540 x 1170 offscreen, each against one lit full-screen quad measured in
 // the same run: the shop as the player first sees it and the stirring view. Every frame is synced
 // with glFinish after its swap, since an offscreen swap never blocks and would hide or pile up work.
-// Also the CPU side of a shop frame and the slow frames of a level played by the built-in player.
+// Also the CPU side of a shop frame and the slow frames of 60 s played by the built-in player.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -173,19 +173,22 @@ void BM_StirFrameAgainstLitQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_StirFrameAgainstLitQuad)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Every frame of a level played by the built-in player, as fast as it goes: frames over 16.7 ms
-// after the first (budget: none) and the slowest.
+// Every frame of the first 60 s of play by the built-in player, as fast as it goes: levels, the
+// shop between them and the advertisements it watches. Frames over 16.7 ms after the first
+// (budget: none) and the slowest.
 void BM_LevelSlowFrames(benchmark::State& state) {
     for (auto _ : state) {
         ShownGame shown(state);
         if (!shown) return;
         auto& player = shown.game->runtime().Service<Kappora::Autoplayer>();
-        player.Start(1);
+        player.Start(10);
+        constexpr size_t Played = 60 * 60;  // 60 s of game time at the fixed step
         std::vector<double> times;
-        while (!player.finished() && times.size() < 60 * 120) times.push_back(shown.Frame());
-        if (!player.finished()) state.SkipWithError("the level was not finished");
+        while (!player.finished() && times.size() < Played) times.push_back(shown.Frame());
+        if (times.size() < Played) state.SkipWithError(("the built-in player stopped early: " + player.failure()).c_str());
         const auto slow = std::count_if(times.begin() + 1, times.end(), [](double t) { return t > 1.0 / 60; });
         state.counters["frames"] = static_cast<double>(times.size());
+        state.counters["levels"] = player.levelsPlayed();
         state.counters["slow_frames"] = static_cast<double>(slow);
         state.counters["first_ms"] = times.empty() ? 0 : times.front() * 1e3;
         state.counters["worst_ms"] = times.size() > 1 ? *std::max_element(times.begin() + 1, times.end()) * 1e3 : 0;
