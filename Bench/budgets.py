@@ -20,8 +20,8 @@ BUDGETS = [
     ("bench_video", "BM_ShopFrameWithPlayingVideoBox", "extra_cpu_ms", "main-thread CPU the playing box adds, shop frame", 1.0, "ms"),
     ("bench_video", "BM_ShopFrameWithPlayingVideoBox", "extra_wall_ms", "main-thread time the playing box adds, shop frame", 1.0, "ms"),
     ("bench_program", "BM_StartToFirstFrame", "median_ms", "start to the first frame (and quit)", 300, "ms"),
-    ("bench_program", "BM_PeakMemoryRendered", "peak_mb", "peak memory, 10 s of rendered play", 150, "MB"),
-    ("bench_program", "BM_PeakMemoryRenderedUncapped", "peak_mb", "peak memory, a level rendered uncapped", 150, "MB"),
+    ("bench_program", "BM_PeakMemoryRendered", "peak_mb", "peak memory, 60 s of rendered play", 150, "MB"),
+    ("bench_program", "BM_PeakMemoryRenderedUncapped", "peak_mb", "peak memory, three levels rendered uncapped", 150, "MB"),
     ("bench_program", "BM_PeakMemoryHeadless", "peak_mb", "peak memory, two levels headless", 40, "MB"),
     ("bench_audio", "BM_ShopRunSoundsOnVsOff", "added_max_cpu_ms", "slowest frame of two levels, sounds on minus off", 2.0, "ms"),
 ]

@@ -102,13 +102,15 @@ void Peak(benchmark::State& state, std::vector<std::string> arguments) {
     }
 }
 
-// Ten seconds of rendered play at the program's own pace (budget: 150 MB).
-void BM_PeakMemoryRendered(benchmark::State& state) { Peak(state, {"--size", "540x1170", "--frames", "600"}); }
+// 60 s of play by the built-in player, rendered at the program's own pace: a level, the shop
+// between levels, the next level (budget: 150 MB).
+void BM_PeakMemoryRendered(benchmark::State& state) { Peak(state, {"--size", "540x1170", "--autoplay", "10", "--frames", "3600"}); }
 BENCHMARK(BM_PeakMemoryRendered)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// A level played by the built-in player, rendered as fast as it goes (budget: 150 MB).
+// Three levels played by the built-in player, rendered as fast as it goes: the third is paid
+// with a rewarded advertisement (budget: 150 MB).
 void BM_PeakMemoryRenderedUncapped(benchmark::State& state) {
-    Peak(state, {"--size", "540x1170", "--fixed-dt", "0.0166667", "--autoplay", "1"});
+    Peak(state, {"--size", "540x1170", "--fixed-dt", "0.0166667", "--autoplay", "3"});
 }
 BENCHMARK(BM_PeakMemoryRenderedUncapped)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
