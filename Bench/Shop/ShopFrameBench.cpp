@@ -83,11 +83,16 @@ struct ShownGame {
     // the shop's own full program (highlight and rim included).
     // With redrawLayer every frame draws the cached picture of the still surfaces again, the cost
     // of the frame after something settles or the view stops.
+    // Each measured frame follows a game frame, as in play: after the quads, which cover the
+    // whole window, a frame restores all of the cached picture, and after a frame only what that
+    // frame drew over it (partial repaint).
     void Compare(benchmark::State& state, bool redrawLayer = false) {
         auto& render = game->runtime().Service<RenderSystem>();
         std::vector<double> frames, quads, shopQuads, cpus, frameWork, quadWork;
         int redraws = 0;
+        double repainted = 0;
         for (auto _ : state) {
+            Frame();
             if (redrawLayer) render.RefreshStaticLayer();
             double cpu = 0;
             double work = ProcessCpuSeconds();
@@ -95,6 +100,7 @@ struct ShownGame {
             frameWork.push_back(ProcessCpuSeconds() - work);
             cpus.push_back(cpu);
             redraws += render.lastFrame().layerRedraws;
+            repainted += static_cast<double>(render.lastFrame().repainted);
             work = ProcessCpuSeconds();
             quads.push_back(Quad());
             quadWork.push_back(ProcessCpuSeconds() - work);
@@ -121,6 +127,8 @@ struct ShownGame {
         state.counters["overlay_from_layer"] = stats.overlayFromLayer;
         state.counters["transparent_from_layer"] = stats.transparentFromLayer;
         state.counters["layer_redraws"] = redraws;
+        // The share of the screen whose colour came from the picture, on average (1: all of it).
+        state.counters["repainted_share"] = frames.empty() ? 0 : repainted / static_cast<double>(frames.size()) / (Width * Height);
     }
 
     std::unique_ptr<Window> window;
@@ -147,6 +155,16 @@ void BM_ShopFrameWithoutStaticLayer(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopFrameWithoutStaticLayer)->Unit(benchmark::kMillisecond)->Iterations(300);
 
+// The same frame restoring all of the cached picture's colour each frame (no partial repaint).
+void BM_ShopFrameWithoutPartialRepaint(benchmark::State& state) {
+    ShownGame shown(state);
+    if (!shown) return;
+    shown.game->runtime().Service<RenderSystem>().partialRepaint(false);
+    for (int i = 0; i < 240; ++i) shown.Frame();
+    shown.Compare(state);
+}
+BENCHMARK(BM_ShopFrameWithoutPartialRepaint)->Unit(benchmark::kMillisecond)->Iterations(300);
+
 // The same frame when it draws the cached picture again (budget: under 16.7 ms).
 void BM_ShopFrameRedrawingStaticLayer(benchmark::State& state) {
     ShownGame shown(state);
@@ -157,9 +175,10 @@ void BM_ShopFrameRedrawingStaticLayer(benchmark::State& state) {
 BENCHMARK(BM_ShopFrameRedrawingStaticLayer)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 // The view down into the cauldron while the built-in player stirs (budget: ratio at most 2).
-void BM_StirFrameAgainstLitQuad(benchmark::State& state) {
+void StirFrame(benchmark::State& state, bool partialRepaint) {
     ShownGame shown(state);
     if (!shown) return;
+    shown.game->runtime().Service<RenderSystem>().partialRepaint(partialRepaint);
     auto& player = shown.game->runtime().Service<Kappora::Autoplayer>();
     player.Start(1);
     int frames = 0;
@@ -170,8 +189,13 @@ void BM_StirFrameAgainstLitQuad(benchmark::State& state) {
     }
     for (int i = 0; i < 90; ++i) shown.Frame();  // the move over the cauldron and the countdown
     shown.Compare(state);
+    state.counters["still_stirring"] = Kappora::KPBehaviour::PLAYER->controlFps() ? 0 : 1;
 }
+void BM_StirFrameAgainstLitQuad(benchmark::State& state) { StirFrame(state, true); }
 BENCHMARK(BM_StirFrameAgainstLitQuad)->Unit(benchmark::kMillisecond)->Iterations(200);
+// The same without partial repaint, for comparison.
+void BM_StirFrameWithoutPartialRepaint(benchmark::State& state) { StirFrame(state, false); }
+BENCHMARK(BM_StirFrameWithoutPartialRepaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Every frame of the first 60 s of play by the built-in player, as fast as it goes: levels, the
 // shop between them and the advertisements it watches. Frames over 16.7 ms after the first

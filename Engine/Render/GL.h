@@ -14,6 +14,7 @@
     X(PFNGLVIEWPORTPROC, Viewport)                                             \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                         \
     X(PFNGLCLEARPROC, Clear)                                                   \
+    X(PFNGLCLEARBUFFERFVPROC, ClearBufferfv)                                   \
     X(PFNGLENABLEPROC, Enable)                                                 \
     X(PFNGLDISABLEPROC, Disable)                                               \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                                           \

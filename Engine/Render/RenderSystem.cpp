@@ -493,6 +493,7 @@ void RenderSystem::Render() {
     _stats = {};
     _overlayInLayer = false;
     ++_renderIndex;
+    _repaint.Begin(Screen::width(), Screen::height());
     // The interface is recorded first: its quads that kept still may go into the cached picture.
     _batch.Begin(Screen::width(), Screen::height());
     RecordOverlays(_batch);
@@ -511,6 +512,7 @@ void RenderSystem::Render() {
         GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     };
     if (!camera) clearTarget();
+    bool layered = false;
     if (camera) {
         const Vector3 position = camera->transform().position();
         const Quaternion rotation = camera->transform().rotation();
@@ -525,12 +527,10 @@ void RenderSystem::Render() {
         GL::CullFace(GL_BACK);
         SetFrameUniforms(viewProj, position);
         WarmUp(position);
-        // The copy of the picture replaces every pixel and depth, so the target is cleared only for
-        // a frame drawn whole; but a tile-based GPU (OpenGL ES) is told first that the old contents
-        // are not needed, which a clear says best there.
-        if (GL::isES()) clearTarget();
-        const bool layered = DrawStaticLayer(static_cast<GLuint>(target), clear);
-        if (!layered && !GL::isES()) clearTarget();
+        // The copy of the picture replaces every pixel the frame needs, so the target is cleared
+        // only for a frame drawn whole (DrawStaticLayer clears where it needs).
+        layered = DrawStaticLayer(static_cast<GLuint>(target), clear);
+        if (!layered) clearTarget();
         if (layered) {
             for (const Item& item : _opaque)
                 if (!item.settled) DrawItem(item);
@@ -549,6 +549,7 @@ void RenderSystem::Render() {
         GL::BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readTarget));
     }
     RunOverlays();
+    if (layered) RecordDrawnOver();
     _lastFromPicture = _stats.fromLayer + _stats.overlayFromLayer > 0 && _stats.layerRedraws == 0;
     ++_framesRendered;
 }
@@ -588,11 +589,9 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
             _current = nullptr;
         };
         flip(_layer.upsideDown() ? -1.0f : 1.0f);
-        // Drawn into the picture or the target (cleared here unless already), and copied.
-        if (!GL::isES()) {
-            GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
-            GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        }
+        // Drawn into the picture or the target, cleared first, and copied.
+        GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
+        GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const Item& item : _opaque)
             if (item.settled) DrawItem(item);
         if (transparent > 0) {
@@ -618,8 +617,23 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         // A refused copy leaves the picture unmade; the frame is then drawn whole.
         copied = _layer.End(key, _settledNow, _overlayChoice, DepthNeeded());
         flip(1.0f);
+        ++_picture;
+        _stats.repainted = static_cast<size_t>(key.width) * static_cast<size_t>(key.height);
     } else {
-        copied = _layer.CopyTo(key, DepthNeeded());
+        // Where the target still holds a frame copied from this picture, only what that frame drew
+        // over it. Otherwise all of it; a tile-based GPU (OpenGL ES) is then told first that the
+        // old contents are not needed, which a clear says best there.
+        const bool partial = _partialRepaint && _repaint.Stale(_picture, _stale);
+        if (GL::isES() && !partial) {
+            GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
+            GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        copied = _layer.CopyTo(key, DepthNeeded(), partial ? &_stale : nullptr);
+        _stats.repainted = static_cast<size_t>(key.width) * static_cast<size_t>(key.height);
+        if (partial) {
+            _stats.repainted = 0;
+            for (const Rect& r : _stale) _stats.repainted += static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
+        }
     }
     if (!copied) return false;
     _stats.fromLayer = static_cast<int>(_settledNow.size()) - transparent;
@@ -627,6 +641,17 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
     _stats.overlayFromLayer = static_cast<int>(overlay);
     _overlayInLayer = overlay > 0;
     return true;
+}
+
+void RenderSystem::RecordDrawnOver() {
+    _repaint.Drawn(_picture);
+    // Everything drawn after the copy: the moving opaque items and the liquids, the transparent
+    // items left out of the picture (particles among them), and the interface quads not in it.
+    for (const ScreenBox& box : _movingBoxes) _repaint.Add(box.rect);
+    for (const Rect& rect : _transparentLeft) _repaint.Add(rect);
+    const auto quads = static_cast<uint32_t>(_batch.quadCount());
+    for (uint32_t q = 0; q < quads; ++q)
+        if (!(_overlayInLayer && q < _overlayChoice.size() && _overlayChoice[q])) _repaint.Add(_batch.QuadBounds(q));
 }
 
 RenderSystem::ScreenBox RenderSystem::Project(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
@@ -728,6 +753,7 @@ uint32_t RenderSystem::ChooseOverlayQuads() {
 
 void RenderSystem::DrawLitFullScreenQuad(bool shopLighting) {
     if (!GL::ready() || !Prepare()) return;
+    _repaint.Begin(Screen::width(), Screen::height());  // the whole target, not from the picture
     GL::Viewport(0, 0, Screen::width(), Screen::height());
     GL::ClearColor(0, 0, 0, 1);
     GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

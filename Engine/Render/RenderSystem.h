@@ -7,6 +7,7 @@
 #include "Engine/Core/Math.h"
 #include "Engine/Render/ItemSignature.h"
 #include "Engine/Render/OverlayTracker.h"
+#include "Engine/Render/RepaintHistory.h"
 #include "Engine/Render/ShaderProgram.h"
 #include "Engine/Render/SpriteBatch.h"
 #include "Engine/Render/StaticLayer.h"
@@ -35,8 +36,10 @@ class SpriteRenderer;
 // are drawn once into a cached picture (StaticLayer) while the view and the frame's light and fog
 // stay the same; each frame copies that picture's colour and depth into its target and draws only
 // the rest over it. The interface's quads that have kept still go into the picture too when
-// nothing drawn over the picture, nor an earlier quad drawn over it, reaches them. The frame is the same as one drawn whole
-// (see docs/architecture.md).
+// nothing drawn over the picture, nor an earlier quad drawn over it, reaches them. Where the target
+// still holds an earlier frame copied from the same picture (a back buffer's age, see Presented),
+// only the parts of the screen that frame drew over the picture get its colour again. The frame is
+// the same as one drawn whole (see docs/architecture.md).
 class RenderSystem final : public System {
 public:
     struct FrameStats {
@@ -51,6 +54,7 @@ public:
         int overlayFromLayer = 0;  // interface quads copied from it
         int transparentFromLayer = 0;  // transparent sub-meshes and sprites copied from it
         int layerRedraws = 0;    // 1 when the cached picture was drawn again this frame
+        size_t repainted = 0;    // pixels whose colour the copy of the picture restored
     };
 
     RenderSystem();
@@ -81,6 +85,14 @@ public:
     bool staticLayerRefused() const { return !_layer.usable(); }
     // Depth format of the picture instead of the target's (0: the target's); see StaticLayer.
     void staticLayerDepthFormat(GLenum format) { _layer.depthFormat(format); }
+    // Partial repaint (on by default): off, every frame copied from the picture restores all of
+    // its colour, wherever the target still shows it.
+    bool partialRepaint() const { return _partialRepaint; }
+    void partialRepaint(bool on) { _partialRepaint = on; }
+    // The frame drawn last was shown, and the target now holds the frame shown age frames ago (1:
+    // that one, as a single-buffered surface; 2 and more: a back buffer of a swap chain; 0:
+    // unknown). The window says so after each swap; the next frame draws with it.
+    void Presented(int age) { _repaint.Presented(age); }
     uint64_t framesRendered() const { return _framesRendered; }
     // Whether the program of that kind has been built for the current context.
     bool programReady(WorldShader::Kind kind) const { return _programs[static_cast<size_t>(kind)].shader.valid(); }
@@ -180,6 +192,8 @@ private:
     // The screen rect (pixels) of everything drawn over the picture with the depth test this
     // frame, whose depth the copy of the picture must bring (after ChooseTransparent).
     Rect DepthNeeded() const;
+    // Gives the repaint history what this frame, copied from the picture, drew over it.
+    void RecordDrawnOver();
     void DrawLiquids();
     void DrawParticles(const Item& item);
     // Uploads _particleVertices (that many billboards) into the particle buffers, made on first use.
@@ -235,6 +249,10 @@ private:
     uint64_t _framesRendered = 0;
     // The cached picture, the items it should hold this frame and how long the view has kept still.
     StaticLayer _layer;
+    uint64_t _picture = 0;  // serial of the picture, one more each time it is drawn
+    RepaintHistory _repaint;
+    std::vector<Rect> _stale;  // where the target differs from the picture this frame
+    bool _partialRepaint = true;
     std::vector<ItemSignature> _settledNow;
     OverlayTracker _overlayTracker;
     std::vector<Rect> _movingRects;

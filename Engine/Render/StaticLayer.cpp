@@ -165,9 +165,11 @@ bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, c
     return true;
 }
 
-bool StaticLayer::CopyTo(const Key& key, const Rect& depth) { return Copy(_framebuffer, key.target, key, _copiedTo, &depth); }
+bool StaticLayer::CopyTo(const Key& key, const Rect& depth, const std::vector<Rect>* colour) {
+    return Copy(_framebuffer, key.target, key, _copiedTo, &depth, colour);
+}
 
-bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth) {
+bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth, const std::vector<Rect>* colour) {
     GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     if (!checked) DrainErrors();
@@ -177,14 +179,22 @@ bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, co
         if (_upsideDown) GL::BlitFramebuffer(x0, key.height - y1, x1, key.height - y0, x0, y1, x1, y0, what, GL_NEAREST);
         else GL::BlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, what, GL_NEAREST);
     };
+    // Whole pixels around a rect, within the target.
+    const auto blitRect = [&](const Rect& r, GLbitfield what) {
+        const auto x0 = static_cast<GLint>(std::max(0.0f, std::floor(r.x))), y0 = static_cast<GLint>(std::max(0.0f, std::floor(r.y)));
+        const auto x1 = static_cast<GLint>(std::min(static_cast<float>(key.width), std::ceil(r.x + r.width)));
+        const auto y1 = static_cast<GLint>(std::min(static_cast<float>(key.height), std::ceil(r.y + r.height)));
+        if (x1 > x0 && y1 > y0) blit(x0, y0, x1, y1, what);
+    };
     if (!checked || !depth) {
         blit(0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-        blit(0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT);
-        const auto x0 = static_cast<GLint>(std::max(0.0f, std::floor(depth->x))), y0 = static_cast<GLint>(std::max(0.0f, std::floor(depth->y)));
-        const auto x1 = static_cast<GLint>(std::min(static_cast<float>(key.width), std::ceil(depth->x + depth->width)));
-        const auto y1 = static_cast<GLint>(std::min(static_cast<float>(key.height), std::ceil(depth->y + depth->height)));
-        if (x1 > x0 && y1 > y0) blit(x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT);
+        if (colour) {
+            for (const Rect& r : *colour) blitRect(r, GL_COLOR_BUFFER_BIT);
+        } else {
+            blit(0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT);
+        }
+        blitRect(*depth, GL_DEPTH_BUFFER_BIT);
     }
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
     if (checked) return true;

@@ -70,7 +70,9 @@ public:
     // depth: the part of the target (pixels, from the bottom left) whose depth the frame still
     // tests against; the rest of the target's depth is left as it was (after the first copy,
     // which takes all of it to check that the target takes it).
-    bool CopyTo(const Key& key, const Rect& depth);
+    // colour: the parts of the target (whole pixels) whose colour to restore, where the target
+    // still shows the picture elsewhere; nullptr: all of it.
+    bool CopyTo(const Key& key, const Rect& depth, const std::vector<Rect>* colour = nullptr);
     // Forgets the picture: the next frame draws it again.
     void Invalidate() { _valid = false; }
 
@@ -83,8 +85,9 @@ private:
     bool Make(const Key& key);
     // Copies colour and depth from one framebuffer to the other; the first time (checked false)
     // the copy is checked, a refusal handled as CopyTo says.
-    // With depth, only that part of the depth once checked.
-    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth = nullptr);
+    // With depth, only that part of the depth once checked, and with colour only those parts of
+    // the colour.
+    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth = nullptr, const std::vector<Rect>* colour = nullptr);
     void SetUpsideDown(bool on) const;
 
     GLuint _framebuffer = 0, _color = 0, _depth = 0;

@@ -130,6 +130,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     window->_vsync = Browser || (options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !DriverIs("offscreen") && !DriverIs("dummy"));
     if (!options.vsync && !Browser) SDL_GL_SetSwapInterval(0);
     window->UpdateSize();
+    window->_ageQuery.Load();
     const char* version = reinterpret_cast<const char*>(GL::GetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(GL::GetString(GL_RENDERER));
     Log::Info(std::string("window ") + std::to_string(window->_drawableWidth) + " x " + std::to_string(window->_drawableHeight) + ", " +
@@ -261,6 +262,9 @@ void Window::Present() {
     if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     const auto start = std::chrono::steady_clock::now();
     SDL_GL_SwapWindow(_window);
+    _bufferAge = _ageQuery.Query();
+    if (Runtime* runtime = Runtime::TryCurrent())
+        if (auto* system = runtime->FindService<RenderSystem>()) system->Presented(_bufferAge);
     if (!_vsync && GL::ready()) {
         // No frame in flight when the next one starts: wait for this one to be drawn. A software
         // rasteriser holds a recorded frame's state until it is drawn, so overlapping two frames

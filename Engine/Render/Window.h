@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Render/BufferAge.h"
+
 struct SDL_Window;
 
 namespace Engine {
@@ -51,6 +53,10 @@ public:
     // Shows the frame. Where the swap does not wait for the display, it waits instead until the GPU
     // has finished the previous frame, so that undrawn frames never pile up in the driver.
     void Present();
+    // What the back buffer holds after the last present: the frame shown that many presents ago
+    // (1: the last one), or 0 when unknown (see BufferAge). Given to the render system after
+    // each present, so that a frame restores from the cached picture only what changed.
+    int bufferAge() const { return _bufferAge; }
     // Writes the last rendered frame as a PNG (drawn again from the unchanged scene, since the
     // presented buffer cannot be read back).
     bool SaveScreenshot(const std::string& pngPath, std::string* error);
@@ -80,6 +86,8 @@ private:
     bool _background = false;  // the application is in a phone's background
     bool _focused = true;  // until the window manager says otherwise
     bool _leakChecksPaused = false;
+    BufferAge _ageQuery;
+    int _bufferAge = 0;
     int _timedSwaps = 0;
     double _swapSeconds = 0;
     std::map<int64_t, int> _fingers;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Core/Random.h"
 #include "Engine/Core/Screen.h"
+#include "Engine/Particles/ParticleSystem.h"
 #include "Engine/Render/RenderSystem.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
@@ -230,6 +232,142 @@ TEST_F(StaticLayerTest, StillTransparentSurfacesComeFromThePictureUnlessSomethin
     EXPECT_LT(render().lastFrame().transparentFromLayer, still);
     ExpectSameAsWhole("a box moving under the water");
 }
+
+// Partial repaint: where the target still holds a frame shown earlier, a frame gives it the
+// picture's colour again only where that frame drew over the picture. A sequence of frames in
+// which a ball moves and stops, a box vanishes and comes back, the water sprite moves, the bubbles
+// flow and stop, the bottle's liquid falls, and interface quads move, appear, vanish and change,
+// is drawn whole, then again from the picture with the target holding before each frame the frame
+// shown `age` frames before (its depth cleared to the nearest; its colour magenta where the age is
+// 0, unknown): every frame is the one drawn whole. "window" takes what the window itself says
+// (SDL's offscreen driver draws into a pbuffer, which keeps its contents: 1).
+struct Ages {
+    const char* name;
+    std::vector<int> cycle;  // the age given before each frame, in turn; -1: the window's own
+    bool es;
+    friend void PrintTo(const Ages& ages, std::ostream* out) { *out << ages.name; }
+};
+
+class PartialRepaint : public StaticLayerTest, public ::testing::WithParamInterface<Ages> {
+public:
+    void SetUp() override {
+        openGLES = GetParam().es;
+        StaticLayerTest::SetUp();
+    }
+    void TearDown() override {
+        if (!framebuffers.empty() && GL::ready()) {
+            GL::DeleteFramebuffers(static_cast<GLsizei>(framebuffers.size()), framebuffers.data());
+            GL::DeleteRenderbuffers(static_cast<GLsizei>(colours.size()), colours.data());
+        }
+    }
+
+    static constexpr int Frames = 90;
+    // The state of frame i, the same in both runs.
+    void Script(int i) {
+        const auto during = [i](int from, int to) { return i >= from && i < to; };
+        scene.sphere->transform().position(ball + Vector3{0.01f * static_cast<float>(std::clamp(i - 10, 0, 30)), 0, 0});
+        box->GetComponent<MeshRenderer>()->enabled(!during(15, 32));
+        water->transform().localPosition(waterAt + Vector3{0.004f * static_cast<float>(std::clamp(i - 20, 0, 16)), 0, 0});
+        scene.bubbles->GetComponent<ParticleRenderer>()->enabled(during(25, 55));
+        scene.liquid->level(during(35, 45) ? 0.55f - 0.01f * static_cast<float>(i - 35) : i < 35 ? 0.55f : 0.45f);
+        overlayColor = i < 60 ? Color{0.9f, 0.6f, 0.2f, 0.8f} : Color{0.3f, 0.6f, 0.9f, 0.8f};
+        extraOverlay = [i, during](SpriteBatch& b) {
+            b.DrawRect({10.0f + 2.0f * static_cast<float>(std::clamp(i - 5, 0, 40)), 120, 30, 20}, {0.2f, 0.9f, 0.4f, 0.7f});
+            if (during(30, 65)) b.DrawRect({100, 200, 40, 40}, {1, 1, 1, 0.6f});
+        };
+    }
+    // Runs the sequence from the same start; returns its frames as shown.
+    std::vector<std::vector<uint8_t>> Run(bool layer, size_t* partialFrames = nullptr) {
+        render().staticLayer(layer);
+        Random::Seed(5);
+        auto* bubbles = scene.bubbles->GetComponent<ParticleSystem>();
+        bubbles->Stop(true);
+        bubbles->Play();
+        std::vector<std::vector<uint8_t>> frames;
+        const std::vector<int>& cycle = GetParam().cycle;
+        for (int i = 0; i < Frames; ++i) {
+            Script(i);
+            const int given = layer ? cycle[static_cast<size_t>(i) % cycle.size()] : 0;
+            if (given >= 0 && layer) {
+                // What the target holds: the frame shown age frames ago (1: the last one).
+                const int age = given <= i ? given : 0;
+                GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                GL::Disable(GL_SCISSOR_TEST);
+                GL::DepthMask(GL_TRUE);
+                const float nearest = 0, magenta[4] = {1, 0, 1, 1};
+                GL::ClearBufferfv(GL_DEPTH, 0, &nearest);
+                if (age == 0) GL::ClearBufferfv(GL_COLOR, 0, magenta);
+                if (age > 0) Blit(framebuffers[static_cast<size_t>(i - age) % Kept], 0);
+                render().Presented(age);
+            }
+            EXPECT_TRUE(window->PollEvents());
+            runtime.Step(1.0 / 60);
+            const RenderSystem::FrameStats& stats = render().lastFrame();
+            if (partialFrames && stats.fromLayer > 0 && stats.repainted < static_cast<size_t>(W * H)) ++*partialFrames;
+            std::vector<uint8_t> rgba(static_cast<size_t>(W) * H * 4);
+            GL::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            GL::ReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            frames.push_back(std::move(rgba));
+            if (given >= 0) {
+                Blit(0, framebuffers[static_cast<size_t>(i) % Kept]);  // kept as shown
+            } else {
+                window->Present();
+                EXPECT_EQ(window->bufferAge(), 1);
+            }
+        }
+        render().staticLayer(true);
+        return frames;
+    }
+    void Blit(GLuint from, GLuint to) {
+        GL::Disable(GL_SCISSOR_TEST);
+        GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+        GL::BlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void MakeKept() {
+        framebuffers.resize(Kept);
+        colours.resize(Kept);
+        GL::GenFramebuffers(Kept, framebuffers.data());
+        GL::GenRenderbuffers(Kept, colours.data());
+        for (size_t k = 0; k < Kept; ++k) {
+            GL::BindRenderbuffer(GL_RENDERBUFFER, colours[k]);
+            GL::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, W, H);
+            GL::BindFramebuffer(GL_FRAMEBUFFER, framebuffers[k]);
+            GL::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colours[k]);
+            ASSERT_EQ(GL::CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        }
+        GL::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    static constexpr size_t Kept = 4;  // frames shown that the test keeps, for ages up to 3
+    std::vector<GLuint> framebuffers, colours;
+    Vector3 ball, waterAt;
+    Transform* water = nullptr;
+};
+
+TEST_P(PartialRepaint, EveryFrameIsTheFrameDrawnWhole) {
+    MakeKept();
+    ball = scene.sphere->transform().position();
+    water = &scene.water->transform();
+    waterAt = water->localPosition();
+    const auto whole = Run(false);
+    size_t partial = 0;
+    const auto layered = Run(true, &partial);
+    for (int i = 0; i < Frames; ++i) Testing::ExpectSameFrame(layered[static_cast<size_t>(i)], whole[static_cast<size_t>(i)], "frame " + std::to_string(i));
+    // The sequence changes what it shows, and frames with a known age restore only part of the picture.
+    EXPECT_GT(Differing(whole.front(), whole[50]), 1000u);
+    const bool known = std::any_of(GetParam().cycle.begin(), GetParam().cycle.end(), [](int age) { return age != 0; });
+    if (known) EXPECT_GT(partial, static_cast<size_t>(Frames / 3));
+    else EXPECT_EQ(partial, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ages, PartialRepaint,
+                         ::testing::Values(Ages{"Age1", {1}, false}, Ages{"Age2", {2}, false}, Ages{"Age3", {3}, false}, Ages{"Unknown", {0}, false},
+                                           Ages{"Changing", {2, 1, 3, 3, 0, 1, 2}, false}, Ages{"Window", {-1}, false},
+                                           Ages{"Age1OnES", {1}, true}, Ages{"Age3OnES", {3}, true}, Ages{"ChangingOnES", {2, 1, 3, 3, 0, 1, 2}, true},
+                                           Ages{"WindowOnES", {-1}, true}),
+                         [](const ::testing::TestParamInfo<Ages>& info) { return std::string(info.param.name); });
 
 TEST_F(StaticLayerTest, ATargetThatRefusesTheCopyTurnsThePictureOffForGood) {
     // Floating-point depth where the window's is fixed-point: a copy between them is refused.

@@ -1,0 +1,83 @@
+// What the last frames shown drew over the cached picture: a frame finds the rects of the frame
+// its target still holds, only when that frame was copied from the same picture at the same size.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Engine/Render/RepaintHistory.h"
+
+namespace Engine {
+namespace {
+
+constexpr int W = 100, H = 200;
+
+// Frames shown one after another, frame f copied from picture 1 with one rect at x = 10 f.
+void Show(RepaintHistory& history, int frames, int age = 1) {
+    for (int f = 1; f <= frames; ++f) {
+        history.Begin(W, H);
+        history.Drawn(1);
+        history.Add({10.0f * static_cast<float>(f), 0, 5, 5});
+        history.Presented(age);
+    }
+}
+
+TEST(RepaintHistory, FindsTheRectsOfTheFrameTheTargetHolds) {
+    // Four frames shown, at x = 10, 20, 30, 40; the last present gives the age.
+    const struct {
+        int age;
+        bool known;
+        float x;
+    } cases[] = {{1, true, 40}, {2, true, 30}, {4, true, 10}, {5, false, 0}, {0, false, 0}};
+    for (const auto& c : cases) {
+        RepaintHistory history;
+        Show(history, 4, c.age);
+        history.Begin(W, H);
+        std::vector<Rect> rects;
+        ASSERT_EQ(history.Stale(1, rects), c.known) << "age " << c.age;
+        if (c.known) EXPECT_EQ(rects, std::vector<Rect>({{c.x, 0, 5, 5}})) << "age " << c.age;
+    }
+    // A frame not copied from the picture (drawn whole, or a reference drawn over the target).
+    RepaintHistory history;
+    Show(history, 2);
+    history.Begin(W, H);
+    history.Presented(2);
+    history.Begin(W, H);
+    std::vector<Rect> rects;
+    EXPECT_TRUE(history.Stale(1, rects)) << "the frame before it";
+    history.Presented(1);
+    history.Begin(W, H);
+    EXPECT_FALSE(history.Stale(1, rects)) << "that frame";
+}
+
+TEST(RepaintHistory, OnlyForTheSamePictureSizeAndTheFirstFrameAfterThePresent) {
+    RepaintHistory history;
+    Show(history, 2);
+    std::vector<Rect> rects;
+    history.Begin(W, H);
+    EXPECT_FALSE(history.Stale(2, rects)) << "another picture";
+    EXPECT_FALSE(history.Stale(0, rects)) << "no picture";
+    history.Begin(W, H);
+    EXPECT_FALSE(history.Stale(1, rects)) << "a second frame drawn before the next present";
+    history.Presented(1);
+    history.Begin(W + 1, H);
+    EXPECT_FALSE(history.Stale(1, rects)) << "another size";
+}
+
+TEST(RepaintHistory, RectsAreWholePixelsOnScreenMergedWhereTheyMeet) {
+    RepaintHistory history;
+    history.Begin(W, H);
+    history.Drawn(1);
+    history.Add({-5, 10.5f, 10, 4});                // off the left edge, half pixels
+    history.Add({50, 50, 10, 10});
+    history.Add({60, 55, 10, 10});                  // touches the one before
+    history.Add({95, 195, 10, 10});                 // off the top right corner
+    history.Add({20, 100, 0, 10});                  // empty
+    EXPECT_EQ(history.current(), std::vector<Rect>({{0, 10, 5, 5}, {50, 50, 20, 15}, {95, 195, 5, 5}}));
+    history.Add({40, 40, 15, 15});                  // meets the merged one: all three become one
+    EXPECT_EQ(history.current(), std::vector<Rect>({{0, 10, 5, 5}, {95, 195, 5, 5}, {40, 40, 30, 25}}));
+    for (int i = 0; i < 8; ++i) history.Add({static_cast<float>(10 * i), 150, 2, 2});
+    EXPECT_EQ(history.current(), std::vector<Rect>({{0, 10, 100, 190}})) << "past the most kept, their bounding box";
+}
+
+}  // namespace
+}  // namespace Engine
