@@ -91,6 +91,7 @@ struct ShownGame {
         std::vector<double> frames, quads, shopQuads, cpus, frameWork, quadWork;
         int redraws = 0;
         double repainted = 0;
+        int copied = 0;  // frames copied from the picture without drawing it again
         for (auto _ : state) {
             Frame();
             if (redrawLayer) render.RefreshStaticLayer();
@@ -100,7 +101,8 @@ struct ShownGame {
             frameWork.push_back(ProcessCpuSeconds() - work);
             cpus.push_back(cpu);
             redraws += render.lastFrame().layerRedraws;
-            repainted += static_cast<double>(render.lastFrame().repainted);
+            if (render.lastFrame().fromLayer > 0 && render.lastFrame().layerRedraws == 0)
+                repainted += static_cast<double>(render.lastFrame().repainted), ++copied;
             work = ProcessCpuSeconds();
             quads.push_back(Quad());
             quadWork.push_back(ProcessCpuSeconds() - work);
@@ -127,8 +129,10 @@ struct ShownGame {
         state.counters["overlay_from_layer"] = stats.overlayFromLayer;
         state.counters["transparent_from_layer"] = stats.transparentFromLayer;
         state.counters["layer_redraws"] = redraws;
-        // The share of the screen whose colour came from the picture, on average (1: all of it).
-        state.counters["repainted_share"] = frames.empty() ? 0 : repainted / static_cast<double>(frames.size()) / (Width * Height);
+        // Of the frames copied from the picture without drawing it again: how many, and the share
+        // of the screen whose colour they restored from it, on average (1: all of it).
+        state.counters["copied_frames"] = copied;
+        state.counters["repainted_share"] = copied ? repainted / copied / (Width * Height) : 0;
     }
 
     std::unique_ptr<Window> window;

@@ -17,7 +17,8 @@ namespace {
 using EglBoolean = unsigned int;
 using EglInt = int32_t;
 constexpr EglInt EglDraw = 0x3059, EglExtensions = 0x3055, EglRenderBuffer = 0x3086, EglSingleBuffer = 0x3085;
-constexpr EglInt EglSwapBehavior = 0x3093, EglBufferPreserved = 0x3094, EglBufferAge = 0x313D, EglLargestPbuffer = 0x3058;
+constexpr EglInt EglSwapBehavior = 0x3093, EglBufferPreserved = 0x3094, EglBufferAge = 0x313D,
+                 EglLargestPbuffer = 0x3058;
 constexpr int GlxScreen = 0x800C, GlxBackBufferAge = 0x20F4;
 using EglGetCurrentContext = void* (*)();
 using EglGetCurrentDisplay = void* (*)();
@@ -92,8 +93,8 @@ void BufferAge::Load() {
     const auto glxQueryContext = Entry<GlxQueryContext>("glXQueryContext");
     const auto glxExtensions = Entry<GlxQueryExtensionsString>("glXQueryExtensionsString");
     const auto glxQuery = Entry<GlxQueryDrawable>("glXQueryDrawable");
-    if (!std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") && glxContext && glxDisplay && glxDrawable &&
-        glxQueryContext && glxExtensions && glxQuery) {
+    if (!std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") && glxContext &&
+        glxDisplay && glxDrawable && glxQueryContext && glxExtensions && glxQuery) {
         void* context = glxContext();
         void* display = glxDisplay();
         const unsigned long drawable = glxDrawable();
@@ -102,7 +103,8 @@ void BufferAge::Load() {
         glxQueryContext(display, context, GlxScreen, &screen);
         // Without the extension the query would be an X error, which ends the program.
         if (!Lists(glxExtensions(display, screen), "GLX_EXT_buffer_age")) return;
-        _api = Api::Glx, _display = display, _drawable = drawable, _query = reinterpret_cast<void (*)()>(glxQuery), _hasAge = true;
+        _api = Api::Glx, _display = display, _drawable = drawable, _query = reinterpret_cast<void (*)()>(glxQuery),
+        _hasAge = true;
     }
 #endif
 }

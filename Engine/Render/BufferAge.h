@@ -18,11 +18,11 @@ public:
 private:
     enum class Api { None, Egl, Glx };
     Api _api = Api::None;
-    bool _single = false;   // the surface keeps its contents over a swap
-    bool _hasAge = false;   // the age can be queried
-    void (*_query)() = nullptr;  // eglQuerySurface / glXQueryDrawable
-    void* _display = nullptr;   // EGLDisplay / Display*
-    void* _surface = nullptr;   // EGLSurface
+    bool _single = false;         // the surface keeps its contents over a swap
+    bool _hasAge = false;         // the age can be queried
+    void (*_query)() = nullptr;   // eglQuerySurface / glXQueryDrawable
+    void* _display = nullptr;     // EGLDisplay / Display*
+    void* _surface = nullptr;     // EGLSurface
     unsigned long _drawable = 0;  // GLXDrawable
 };
 

@@ -623,17 +623,13 @@ bool RenderSystem::DrawStaticLayer(GLuint target, const Color& clear) {
         // Where the target still holds a frame copied from this picture, only what that frame drew
         // over it. Otherwise all of it; a tile-based GPU (OpenGL ES) is then told first that the
         // old contents are not needed, which a clear says best there.
-        const bool partial = _partialRepaint && _repaint.Stale(_picture, _stale);
-        if (GL::isES() && !partial) {
+        const ScreenRects* stale = _partialRepaint ? _repaint.Stale(_picture) : nullptr;
+        if (GL::isES() && !stale) {
             GL::ClearColor(clear.r, clear.g, clear.b, 1.0f);
             GL::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         }
-        copied = _layer.CopyTo(key, DepthNeeded(), partial ? &_stale : nullptr);
-        _stats.repainted = static_cast<size_t>(key.width) * static_cast<size_t>(key.height);
-        if (partial) {
-            _stats.repainted = 0;
-            for (const Rect& r : _stale) _stats.repainted += static_cast<size_t>(r.width) * static_cast<size_t>(r.height);
-        }
+        copied = _layer.CopyTo(key, DepthNeeded(), stale ? &stale->rects() : nullptr);
+        _stats.repainted = stale ? stale->area() : static_cast<size_t>(key.width) * static_cast<size_t>(key.height);
     }
     if (!copied) return false;
     _stats.fromLayer = static_cast<int>(_settledNow.size()) - transparent;
@@ -678,16 +674,13 @@ bool Overlap(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-Rect RenderSystem::DepthNeeded() const {
+const std::vector<Rect>& RenderSystem::DepthNeeded() {
     // What is drawn over the picture with the depth test: the moving opaque items and the
     // liquids, and the transparent items left out of it (particles among them).
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    const auto add = [&](const Rect& r) {
-        x0 = std::min(x0, r.x), y0 = std::min(y0, r.y), x1 = std::max(x1, r.x + r.width), y1 = std::max(y1, r.y + r.height);
-    };
-    for (const ScreenBox& box : _movingBoxes) add(box.rect);
-    for (const Rect& rect : _transparentLeft) add(rect);
-    return x1 > x0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+    _depthNeeded.Reset(Screen::width(), Screen::height());
+    for (const ScreenBox& box : _movingBoxes) _depthNeeded.Add(box.rect);
+    for (const Rect& rect : _transparentLeft) _depthNeeded.Add(rect);
+    return _depthNeeded.rects();
 }
 
 int RenderSystem::ChooseTransparent() {

@@ -189,9 +189,9 @@ private:
     // _settledNow: nothing drawn over the picture may be behind them where they overlap (a moving
     // surface or liquid, or an earlier transparent item left out); returns how many.
     int ChooseTransparent();
-    // The screen rect (pixels) of everything drawn over the picture with the depth test this
-    // frame, whose depth the copy of the picture must bring (after ChooseTransparent).
-    Rect DepthNeeded() const;
+    // The parts of the screen (pixels) where something is drawn over the picture with the depth
+    // test this frame, whose depth the copy of the picture must bring (after ChooseTransparent).
+    const std::vector<Rect>& DepthNeeded();
     // Gives the repaint history what this frame, copied from the picture, drew over it.
     void RecordDrawnOver();
     void DrawLiquids();
@@ -251,7 +251,7 @@ private:
     StaticLayer _layer;
     uint64_t _picture = 0;  // serial of the picture, one more each time it is drawn
     RepaintHistory _repaint;
-    std::vector<Rect> _stale;  // where the target differs from the picture this frame
+    ScreenRects _depthNeeded;
     bool _partialRepaint = true;
     std::vector<ItemSignature> _settledNow;
     OverlayTracker _overlayTracker;

@@ -151,7 +151,7 @@ bool StaticLayer::Begin(const Key& key) {
     return true;
 }
 
-bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay, const Rect& depth) {
+bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay, const std::vector<Rect>& depth) {
     _drawing = false;
     SetUpsideDown(false);
     if (_inPicture) {
@@ -165,11 +165,11 @@ bool StaticLayer::End(const Key& key, const std::vector<ItemSignature>& items, c
     return true;
 }
 
-bool StaticLayer::CopyTo(const Key& key, const Rect& depth, const std::vector<Rect>* colour) {
+bool StaticLayer::CopyTo(const Key& key, const std::vector<Rect>& depth, const std::vector<Rect>* colour) {
     return Copy(_framebuffer, key.target, key, _copiedTo, &depth, colour);
 }
 
-bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth, const std::vector<Rect>* colour) {
+bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, const std::vector<Rect>* depth, const std::vector<Rect>* colour) {
     GL::BindFramebuffer(GL_READ_FRAMEBUFFER, from);
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
     if (!checked) DrainErrors();
@@ -194,7 +194,7 @@ bool StaticLayer::Copy(GLuint from, GLuint to, const Key& key, bool& checked, co
         } else {
             blit(0, 0, key.width, key.height, GL_COLOR_BUFFER_BIT);
         }
-        blitRect(*depth, GL_DEPTH_BUFFER_BIT);
+        for (const Rect& r : *depth) blitRect(r, GL_DEPTH_BUFFER_BIT);
     }
     GL::BindFramebuffer(GL_DRAW_FRAMEBUFFER, key.target);
     if (checked) return true;

@@ -63,16 +63,16 @@ public:
     // afterwards. True when the target now shows what was drawn; false when a copy was refused
     // (as CopyTo) and the target has not got it, the picture left unmade.
     // depth: as CopyTo's.
-    bool End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay, const Rect& depth);
+    bool End(const Key& key, const std::vector<ItemSignature>& items, const std::vector<uint8_t>& overlay, const std::vector<Rect>& depth);
     // Copies the picture's colour and depth into the target (bound for drawing afterwards). False
     // when the copy was refused: the target is unchanged, and the layer unusable for good unless
     // a packed depth format is still to be tried (with the next picture).
-    // depth: the part of the target (pixels, from the bottom left) whose depth the frame still
+    // depth: the parts of the target (pixels, from the bottom left) whose depth the frame still
     // tests against; the rest of the target's depth is left as it was (after the first copy,
     // which takes all of it to check that the target takes it).
-    // colour: the parts of the target (whole pixels) whose colour to restore, where the target
-    // still shows the picture elsewhere; nullptr: all of it.
-    bool CopyTo(const Key& key, const Rect& depth, const std::vector<Rect>* colour = nullptr);
+    // colour: the parts of the target whose colour to restore, where the target still shows the
+    // picture elsewhere; nullptr: all of it.
+    bool CopyTo(const Key& key, const std::vector<Rect>& depth, const std::vector<Rect>* colour = nullptr);
     // Forgets the picture: the next frame draws it again.
     void Invalidate() { _valid = false; }
 
@@ -85,9 +85,9 @@ private:
     bool Make(const Key& key);
     // Copies colour and depth from one framebuffer to the other; the first time (checked false)
     // the copy is checked, a refusal handled as CopyTo says.
-    // With depth, only that part of the depth once checked, and with colour only those parts of
-    // the colour.
-    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked, const Rect* depth = nullptr, const std::vector<Rect>* colour = nullptr);
+    // With depth, only those parts of the depth once checked, and with colour only those parts
+    // of the colour.
+    bool Copy(GLuint from, GLuint to, const Key& key, bool& checked, const std::vector<Rect>* depth = nullptr, const std::vector<Rect>* colour = nullptr);
     void SetUpsideDown(bool on) const;
 
     GLuint _framebuffer = 0, _color = 0, _depth = 0;

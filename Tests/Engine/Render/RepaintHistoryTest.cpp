@@ -1,5 +1,6 @@
 // What the last frames shown drew over the cached picture: a frame finds the rects of the frame
-// its target still holds, only when that frame was copied from the same picture at the same size.
+// its target still holds, only when that frame was copied from the same picture at the same size;
+// and the short lists of whole-pixel rects they are kept in.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -32,9 +33,9 @@ TEST(RepaintHistory, FindsTheRectsOfTheFrameTheTargetHolds) {
         RepaintHistory history;
         Show(history, 4, c.age);
         history.Begin(W, H);
-        std::vector<Rect> rects;
-        ASSERT_EQ(history.Stale(1, rects), c.known) << "age " << c.age;
-        if (c.known) EXPECT_EQ(rects, std::vector<Rect>({{c.x, 0, 5, 5}})) << "age " << c.age;
+        const ScreenRects* stale = history.Stale(1);
+        ASSERT_EQ(stale != nullptr, c.known) << "age " << c.age;
+        if (stale) EXPECT_EQ(stale->rects(), std::vector<Rect>({{c.x, 0, 5, 5}})) << "age " << c.age;
     }
     // A frame not copied from the picture (drawn whole, or a reference drawn over the target).
     RepaintHistory history;
@@ -42,41 +43,39 @@ TEST(RepaintHistory, FindsTheRectsOfTheFrameTheTargetHolds) {
     history.Begin(W, H);
     history.Presented(2);
     history.Begin(W, H);
-    std::vector<Rect> rects;
-    EXPECT_TRUE(history.Stale(1, rects)) << "the frame before it";
+    EXPECT_TRUE(history.Stale(1)) << "the frame before it";
     history.Presented(1);
     history.Begin(W, H);
-    EXPECT_FALSE(history.Stale(1, rects)) << "that frame";
+    EXPECT_FALSE(history.Stale(1)) << "that frame";
 }
 
 TEST(RepaintHistory, OnlyForTheSamePictureSizeAndTheFirstFrameAfterThePresent) {
     RepaintHistory history;
     Show(history, 2);
-    std::vector<Rect> rects;
     history.Begin(W, H);
-    EXPECT_FALSE(history.Stale(2, rects)) << "another picture";
-    EXPECT_FALSE(history.Stale(0, rects)) << "no picture";
+    EXPECT_FALSE(history.Stale(2)) << "another picture";
+    EXPECT_FALSE(history.Stale(0)) << "no picture";
     history.Begin(W, H);
-    EXPECT_FALSE(history.Stale(1, rects)) << "a second frame drawn before the next present";
+    EXPECT_FALSE(history.Stale(1)) << "a second frame drawn before the next present";
     history.Presented(1);
     history.Begin(W + 1, H);
-    EXPECT_FALSE(history.Stale(1, rects)) << "another size";
+    EXPECT_FALSE(history.Stale(1)) << "another size";
 }
 
-TEST(RepaintHistory, RectsAreWholePixelsOnScreenMergedWhereTheyMeet) {
-    RepaintHistory history;
-    history.Begin(W, H);
-    history.Drawn(1);
-    history.Add({-5, 10.5f, 10, 4});                // off the left edge, half pixels
-    history.Add({50, 50, 10, 10});
-    history.Add({60, 55, 10, 10});                  // touches the one before
-    history.Add({95, 195, 10, 10});                 // off the top right corner
-    history.Add({20, 100, 0, 10});                  // empty
-    EXPECT_EQ(history.current(), std::vector<Rect>({{0, 10, 5, 5}, {50, 50, 20, 15}, {95, 195, 5, 5}}));
-    history.Add({40, 40, 15, 15});                  // meets the merged one: all three become one
-    EXPECT_EQ(history.current(), std::vector<Rect>({{0, 10, 5, 5}, {95, 195, 5, 5}, {40, 40, 30, 25}}));
-    for (int i = 0; i < 8; ++i) history.Add({static_cast<float>(10 * i), 150, 2, 2});
-    EXPECT_EQ(history.current(), std::vector<Rect>({{0, 10, 100, 190}})) << "past the most kept, their bounding box";
+TEST(ScreenRects, AreWholePixelsOnScreenMergedWhereTheyMeet) {
+    ScreenRects rects;
+    rects.Reset(W, H);
+    rects.Add({-5, 10.5f, 10, 4});  // off the left edge, half pixels
+    rects.Add({50, 50, 10, 10});
+    rects.Add({60, 55, 10, 10});   // touches the one before
+    rects.Add({95, 195, 10, 10});  // off the top right corner
+    rects.Add({20, 100, 0, 10});   // empty
+    EXPECT_EQ(rects.rects(), std::vector<Rect>({{0, 10, 5, 5}, {50, 50, 20, 15}, {95, 195, 5, 5}}));
+    rects.Add({40, 40, 15, 15});  // meets the merged one: all three become one
+    EXPECT_EQ(rects.rects(), std::vector<Rect>({{0, 10, 5, 5}, {95, 195, 5, 5}, {40, 40, 30, 25}}));
+    for (int i = 0; i < 8; ++i) rects.Add({static_cast<float>(10 * i), 150, 2, 2});
+    EXPECT_EQ(rects.rects(), std::vector<Rect>({{0, 10, 100, 190}})) << "past the most kept, their bounding box";
+    EXPECT_EQ(rects.area(), 100u * 190u);
 }
 
 }  // namespace
