@@ -668,6 +668,30 @@ RenderSystem::ScreenBox RenderSystem::Project(const Vector3& boundsMin, const Ve
     return box;
 }
 
+RenderSystem::ScreenBox RenderSystem::ProjectBillboards(const Item& item) const {
+    static std::vector<ParticleRenderer::Billboard> billboards;
+    billboards.clear();
+    static_cast<const ParticleRenderer*>(item.source)->CollectBillboards(billboards);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    ScreenBox box{{0, 0, w, h}, 1e30f, 0};
+    // The corners DrawParticles gives each billboard.
+    const Vector3 across[4] = {(-_cameraRight - _cameraUp) * 0.5f, (-_cameraRight + _cameraUp) * 0.5f, (_cameraRight + _cameraUp) * 0.5f,
+                               (_cameraRight - _cameraUp) * 0.5f};
+    for (const auto& b : billboards) {
+        for (const Vector3& corner : across) {
+            const Vector4 clip = _frameValues.viewProj * Vector4(b.position + corner * b.size, 1.0f);
+            if (clip.w <= 1e-4f) return {{0, 0, w, h}, 0, 1e30f};
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * w, y = (clip.y / clip.w * 0.5f + 0.5f) * h;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            box.nearest = std::min(box.nearest, clip.w), box.farthest = std::max(box.farthest, clip.w);
+        }
+    }
+    if (billboards.empty()) return {{0, 0, 0, 0}, 0, 0};
+    box.rect = {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
+    return box;
+}
+
 namespace {
 bool Overlap(const Rect& a, const Rect& b) {
     return a.width > 0 && a.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -695,7 +719,7 @@ int RenderSystem::ChooseTransparent() {
     // In drawing order: one left out is drawn over the picture, so a later one it reaches (which
     // is drawn over it when drawn whole) is left out too.
     for (Item& item : _transparent) {
-        const ScreenBox box = Project(item.boundsMin, item.boundsMax, item.model);
+        const ScreenBox box = item.kind == 2 ? ProjectBillboards(item) : Project(item.boundsMin, item.boundsMax, item.model);
         bool bake = item.settled;
         for (size_t i = 0; bake && i < _movingBoxes.size(); ++i)
             bake = !(Overlap(box.rect, _movingBoxes[i].rect) && _movingBoxes[i].farthest > box.nearest);

@@ -185,6 +185,9 @@ private:
         float nearest = 0, farthest = 1e30f;
     };
     ScreenBox Project(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
+    // The same for a particle system's billboards as drawn now (item of kind 2): the corners of
+    // each, facing the camera, which a box around them would much exceed.
+    ScreenBox ProjectBillboards(const Item& item) const;
     // Marks the settled transparent items that can come from the picture and adds them to
     // _settledNow: nothing drawn over the picture may be behind them where they overlap (a moving
     // surface or liquid, or an earlier transparent item left out); returns how many.
