@@ -8,8 +8,8 @@ namespace Engine {
 
 // A short list of rects of a screen in whole pixels (from the bottom left), covering every rect
 // added: each is widened to whole pixels and cut to the screen, rects that meet are merged into
-// their bounding box, and past MaxRects the whole list becomes one bounding box. For the parts of
-// the screen a copy must cover, in a few copies.
+// their bounding box, and past MaxRects the two whose box adds the least are merged. For the parts
+// of the screen a copy must cover, in a few copies.
 class ScreenRects {
 public:
     static constexpr size_t MaxRects = 8;
@@ -24,6 +24,7 @@ public:
     size_t area() const;
 
 private:
+    void Insert(Rect rect);
     std::vector<Rect> _rects;
     int _width = 0, _height = 0;
 };

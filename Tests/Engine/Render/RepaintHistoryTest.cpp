@@ -3,6 +3,7 @@
 // and the short lists of whole-pixel rects they are kept in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Engine/Render/RepaintHistory.h"
@@ -73,9 +74,19 @@ TEST(ScreenRects, AreWholePixelsOnScreenMergedWhereTheyMeet) {
     EXPECT_EQ(rects.rects(), std::vector<Rect>({{0, 10, 5, 5}, {50, 50, 20, 15}, {95, 195, 5, 5}}));
     rects.Add({40, 40, 15, 15});  // meets the merged one: all three become one
     EXPECT_EQ(rects.rects(), std::vector<Rect>({{0, 10, 5, 5}, {95, 195, 5, 5}, {40, 40, 30, 25}}));
-    for (int i = 0; i < 8; ++i) rects.Add({static_cast<float>(10 * i), 150, 2, 2});
-    EXPECT_EQ(rects.rects(), std::vector<Rect>({{0, 10, 100, 190}})) << "past the most kept, their bounding box";
-    EXPECT_EQ(rects.area(), 100u * 190u);
+    // Past the most kept, the nearest are merged first: the row of small rects becomes a few
+    // boxes along it, and the rest stays as it was.
+    std::vector<Rect> row;
+    for (int i = 0; i < 8; ++i) row.push_back({10.0f * static_cast<float>(i), 150, 2, 2});
+    for (const Rect& r : row) rects.Add(r);
+    EXPECT_LE(rects.rects().size(), ScreenRects::MaxRects);
+    for (const Rect& r : row)
+        EXPECT_TRUE(std::any_of(rects.rects().begin(), rects.rects().end(), [&](const Rect& in) {
+            return in.x <= r.x && in.y <= r.y && r.x + r.width <= in.x + in.width && r.y + r.height <= in.y + in.height;
+        })) << r.x;
+    EXPECT_LE(rects.area(), 25u + 25u + 30u * 25u + 72u * 2u);
+    for (const Rect& kept : {Rect{0, 10, 5, 5}, Rect{95, 195, 5, 5}, Rect{40, 40, 30, 25}})
+        EXPECT_NE(std::find(rects.rects().begin(), rects.rects().end(), kept), rects.rects().end());
 }
 
 }  // namespace
