@@ -239,12 +239,15 @@ void RenderSystem::Collect(const Vector3& cameraPosition, const Matrix4& viewPro
         const Vector2 size = sprite->worldSize();
         const Vector2 pivot = sprite->pivot();
         Matrix4 model = renderer->transform().localToWorldMatrix();
-        model = glm::translate(model, Vector3{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0});
+        const Vector3 centre{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0};
+        model = glm::translate(model, centre);
         model = glm::scale(model, Vector3{size.x, size.y, 1});
         if (!Visible(_quad->boundsMin(), _quad->boundsMax(), model)) {
             ++_stats.culled;
             continue;
         }
+        // Its picture is kept at the size it is seen at, before anything reads its pixels.
+        renderer->RequestTextureScale(PixelsPerUnit(viewProj, 0.5f * static_cast<float>(Screen::height()), renderer->transform().localToWorldMatrix(), centre));
         const float distance = glm::length(Vector3(model[3]) - cameraPosition);
         SettleState& state = _spriteSettle[r];
         const bool settled = state.Update(ItemSignature::OfSprite(renderer, *sprite->texture(), sprite->uvRect(), renderer->color(), renderer->sortingOrder(), model));

@@ -19,6 +19,11 @@ class SpriteRenderer final : public Behaviour {
     // Drawn after lower orders among transparent things at the same distance band.
     int sortingOrder() const { return _sortingOrder; }
     void sortingOrder(int value) { _sortingOrder = value; }
+    // Asks that the sprite's picture be stored for being drawn where one world unit covers
+    // screenPixelsPerUnit pixels (a vector picture is then made at about that size, with
+    // TextureHeadroom to spare, rather than whole); the render system asks each frame it is drawn.
+    static constexpr float TextureHeadroom = 1.25f;
+    void RequestTextureScale(float screenPixelsPerUnit) const;
 
 protected:
     void OnEnable() override;

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +10,7 @@
 #include "Engine/Input/PointerInput.h"
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
 #include "Tests/Engine/Data/TempDirectory.h"
@@ -215,6 +217,33 @@ TEST(Window, UploadedPicturesFreeTheirPixelsAndCanReadThemAgain) {
     auto made = Texture::FromPixels(1, 1, std::vector<uint8_t>{1, 2, 3, 4});
     EXPECT_NE(made->glHandle(), 0u);
     EXPECT_TRUE(made->holdsPixels());
+}
+
+// A vector picture on a world sprite is made at about the size it is seen, with headroom, from
+// its first draw on (not whole first), and made again larger when it comes nearer.
+TEST(Window, AWorldSpritesPictureIsStoredAtTheSizeItIsSeen) {
+    Runtime runtime;
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 100, 200, false);
+    GameObject::Create("Camera")->AddComponent<Camera>();  // at the origin, looking along +Z, 60 degrees high
+    auto texture = Texture::FromSizedDecoder(256, 256, [](int w, int h, std::string*) { return std::vector<uint8_t>(size_t(w) * h * 4, 255); });
+    GameObject* o = GameObject::Create("Sprite");
+    o->AddComponent<SpriteRenderer>()->sprite(Sprite::Create(texture, 100.0f));  // 2.56 units wide
+    const float tan30 = std::tan(glm::radians(30.0f));
+    struct Case {
+        float distance;
+        int decodes;
+    };
+    for (const Case c : {Case{20, 1}, Case{30, 1}, Case{5, 2}, Case{1.5f, 3}}) {
+        o->transform().position({0, 0, c.distance});
+        runtime.Step(1.0 / 60);
+        const float seen = 2.56f / (2 * c.distance * tan30) * 200;  // pixels across on screen
+        SCOPED_TRACE(c.distance);
+        EXPECT_EQ(texture->decodes(), c.decodes);
+        EXPECT_GE(texture->storedWidth(), std::min(256.0f, seen));
+        if (c.distance != 30) EXPECT_LE(texture->storedWidth(), std::max(2 * seen, 32.0f));  // farther keeps what it has
+        EXPECT_TRUE(texture->onGpu());
+    }
+    EXPECT_EQ(texture->storedWidth(), 256);
 }
 
 // On a phone the application goes to the background and comes back: the same pause and resume,
