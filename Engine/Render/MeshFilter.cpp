@@ -25,4 +25,9 @@ const std::shared_ptr<Mesh>& MeshFilter::DrawnMesh(float pixelsPerUnit) const {
     return _drawn;
 }
 
+void MeshFilter::ReleaseBuiltMeshes() const {
+    _built.reset();
+    _drawn.reset();
+}
+
 }  // namespace Engine

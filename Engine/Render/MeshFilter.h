@@ -20,6 +20,9 @@ class MeshFilter final : public Component {
     // a model as it is.
     const std::shared_ptr<Mesh>& DrawnMesh(float pixelsPerUnit) const;
     void mesh(std::shared_ptr<Mesh> value) { _model = std::move(value); }
+    // Lets go of the meshes built from the primitive (equal ones stay while others hold them);
+    // they are built again when next asked for. For a piece whose geometry now lives elsewhere.
+    void ReleaseBuiltMeshes() const;
     const Primitive& primitive() const { return _shape; }
     void primitive(const Primitive& value) { _shape = value; }
 

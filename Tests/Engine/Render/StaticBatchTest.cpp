@@ -56,6 +56,7 @@ TEST(StaticBatch, MergesOpaquePiecesByMaterialAndSwitchesTheOriginalsOff) {
     ASSERT_TRUE(merged);
     const Mesh& mesh = *merged->filter()->mesh();
     EXPECT_TRUE(mesh.heightInUv);
+
     ASSERT_EQ(mesh.subMeshes.size(), 2u);
     ASSERT_EQ(merged->materials().size(), 2u);
     EXPECT_EQ(merged->materials()[0], red);
@@ -73,6 +74,43 @@ TEST(StaticBatch, MergesOpaquePiecesByMaterialAndSwitchesTheOriginalsOff) {
         EXPECT_GE(v[mesh.indices[i]].uv.y, 0.0f);
         EXPECT_LE(v[mesh.indices[i]].uv.y, 1.0f);
     }
+}
+
+// What merging leaves held: the merged mesh at its own size, and none of the pieces' own meshes
+// (built again if asked for); a mesh a piece shares with a part still drawn stays.
+TEST(StaticBatch, LetsGoOfThePiecesMeshesAndKeepsNoSpareRoom) {
+    Runtime runtime;
+    GameObject* root = GameObject::Create("Shelf");
+    auto wood = Material::Create({0.5f, 0.3f, 0.1f, 1}), glass = Material::Create({1, 1, 1, 0.3f}, true);
+    std::vector<MeshRenderer*> pieces;
+    for (int i = 0; i < 5; ++i) {
+        pieces.push_back(Box(&root->transform(), {float(i), 0, 0}, {1, 1, 1}, wood));
+        Primitive sphere;
+        sphere.primitive = Primitive::Shape::Sphere;
+        sphere.radius = 0.2f + 0.01f * float(i);
+        pieces.back()->filter()->primitive(sphere);
+    }
+    MeshRenderer* jar = Box(&root->transform(), {0, 3, 0}, {1, 1, 1}, glass);
+    jar->filter()->primitive(pieces[0]->filter()->primitive());
+    std::vector<std::weak_ptr<Mesh>> built;
+    size_t vertices = 0;
+    for (MeshRenderer* p : pieces) built.push_back(p->filter()->mesh()), vertices += p->filter()->mesh()->vertices.size();
+    const std::weak_ptr<Mesh> shared = jar->filter()->mesh();
+    root->AddComponent<StaticBatch>();
+    runtime.Step(1.0 / 60);
+
+    EXPECT_FALSE(shared.expired());
+    EXPECT_EQ(built[0].lock(), shared.lock());
+    for (size_t i = 1; i < built.size(); ++i) EXPECT_TRUE(built[i].expired()) << "piece " << i;
+    ASSERT_TRUE(pieces[3]->filter()->mesh());
+    EXPECT_EQ(pieces[3]->filter()->mesh()->vertices.size(), vertices / 5);  // built again on asking (spheres of one detail)
+    const Mesh* merged = nullptr;
+    for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>())
+        if (r->enabled() && r != jar) merged = r->filter()->mesh().get();
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->vertices.size(), vertices);
+    EXPECT_EQ(merged->vertices.capacity(), merged->vertices.size());
+    EXPECT_EQ(merged->indices.capacity(), merged->indices.size());
 }
 
 }  // namespace
