@@ -647,7 +647,7 @@ void RenderSystem::RecordDrawnOver() {
     // Everything drawn after the copy: the moving opaque items and the liquids, the transparent
     // items left out of the picture (particles among them), and the interface quads not in it.
     for (const ScreenBox& box : _movingBoxes) _repaint.Add(box.rect);
-    for (const Rect& rect : _transparentLeft) _repaint.Add(rect);
+    for (const Rect& rect : _transparentParts) _repaint.Add(rect);
     const auto quads = static_cast<uint32_t>(_batch.quadCount());
     for (uint32_t q = 0; q < quads; ++q)
         if (!(_overlayInLayer && q < _overlayChoice.size() && _overlayChoice[q])) _repaint.Add(_batch.QuadBounds(q));
@@ -671,7 +671,7 @@ RenderSystem::ScreenBox RenderSystem::Project(const Vector3& boundsMin, const Ve
     return box;
 }
 
-RenderSystem::ScreenBox RenderSystem::ProjectBillboards(const Item& item) const {
+RenderSystem::ScreenBox RenderSystem::ProjectBillboards(const Item& item, std::vector<Rect>& parts) const {
     static std::vector<ParticleRenderer::Billboard> billboards;
     billboards.clear();
     static_cast<const ParticleRenderer*>(item.source)->CollectBillboards(billboards);
@@ -681,14 +681,22 @@ RenderSystem::ScreenBox RenderSystem::ProjectBillboards(const Item& item) const 
     // The corners DrawParticles gives each billboard.
     const Vector3 across[4] = {(-_cameraRight - _cameraUp) * 0.5f, (-_cameraRight + _cameraUp) * 0.5f, (_cameraRight + _cameraUp) * 0.5f,
                                (_cameraRight - _cameraUp) * 0.5f};
+    const size_t first = parts.size();
     for (const auto& b : billboards) {
+        float bx0 = 1e30f, by0 = 1e30f, bx1 = -1e30f, by1 = -1e30f;
         for (const Vector3& corner : across) {
             const Vector4 clip = _frameValues.viewProj * Vector4(b.position + corner * b.size, 1.0f);
-            if (clip.w <= 1e-4f) return {{0, 0, w, h}, 0, 1e30f};
+            if (clip.w <= 1e-4f) {
+                parts.resize(first);
+                parts.push_back({0, 0, w, h});
+                return {{0, 0, w, h}, 0, 1e30f};
+            }
             const float x = (clip.x / clip.w * 0.5f + 0.5f) * w, y = (clip.y / clip.w * 0.5f + 0.5f) * h;
-            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            bx0 = std::min(bx0, x), bx1 = std::max(bx1, x), by0 = std::min(by0, y), by1 = std::max(by1, y);
             box.nearest = std::min(box.nearest, clip.w), box.farthest = std::max(box.farthest, clip.w);
         }
+        parts.push_back({bx0 - 1, by0 - 1, bx1 - bx0 + 2, by1 - by0 + 2});
+        x0 = std::min(x0, bx0), x1 = std::max(x1, bx1), y0 = std::min(y0, by0), y1 = std::max(y1, by1);
     }
     if (billboards.empty()) return {{0, 0, 0, 0}, 0, 0};
     box.rect = {x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2};
@@ -706,13 +714,14 @@ const std::vector<Rect>& RenderSystem::DepthNeeded() {
     // liquids, and the transparent items left out of it (particles among them).
     _depthNeeded.Reset(Screen::width(), Screen::height());
     for (const ScreenBox& box : _movingBoxes) _depthNeeded.Add(box.rect);
-    for (const Rect& rect : _transparentLeft) _depthNeeded.Add(rect);
+    for (const Rect& rect : _transparentParts) _depthNeeded.Add(rect);
     return _depthNeeded.rects();
 }
 
 int RenderSystem::ChooseTransparent() {
     _movingBoxes.clear();
     _transparentLeft.clear();
+    _transparentParts.clear();
     for (const Item& item : _opaque)
         if (!item.settled) _movingBoxes.push_back(Project(item.boundsMin, item.boundsMax, item.model));
     for (const LiquidVolume* volume : _liquids)
@@ -722,7 +731,7 @@ int RenderSystem::ChooseTransparent() {
     // In drawing order: one left out is drawn over the picture, so a later one it reaches (which
     // is drawn over it when drawn whole) is left out too.
     for (Item& item : _transparent) {
-        const ScreenBox box = item.kind == 2 ? ProjectBillboards(item) : Project(item.boundsMin, item.boundsMax, item.model);
+        const ScreenBox box = item.kind == 2 ? ProjectBillboards(item, _transparentParts) : Project(item.boundsMin, item.boundsMax, item.model);
         bool bake = item.settled;
         for (size_t i = 0; bake && i < _movingBoxes.size(); ++i)
             bake = !(Overlap(box.rect, _movingBoxes[i].rect) && _movingBoxes[i].farthest > box.nearest);
@@ -733,6 +742,7 @@ int RenderSystem::ChooseTransparent() {
             ++baked;
         } else {
             _transparentLeft.push_back(box.rect);
+            if (item.kind != 2) _transparentParts.push_back(box.rect);
         }
     }
     return baked;

@@ -186,8 +186,9 @@ private:
     };
     ScreenBox Project(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const;
     // The same for a particle system's billboards as drawn now (item of kind 2): the corners of
-    // each, facing the camera, which a box around them would much exceed.
-    ScreenBox ProjectBillboards(const Item& item) const;
+    // each, facing the camera, which a box around them would much exceed; and each billboard's
+    // own rect appended to parts.
+    ScreenBox ProjectBillboards(const Item& item, std::vector<Rect>& parts) const;
     // Marks the settled transparent items that can come from the picture and adds them to
     // _settledNow: nothing drawn over the picture may be behind them where they overlap (a moving
     // surface or liquid, or an earlier transparent item left out); returns how many.
@@ -265,6 +266,7 @@ private:
     std::vector<Rect> _overlayDrawn;      // quads chosen against, drawn over the picture
     std::vector<ScreenBox> _movingBoxes;  // moving opaque items and liquids this frame
     std::vector<Rect> _transparentLeft;   // transparent items drawn over the picture
+    std::vector<Rect> _transparentParts;  // ...where they draw: their rects, or their billboards'
     bool _overlayInLayer = false;         // this frame takes the chosen quads from the picture
     StaticLayer::Key _lastKey;
     uint32_t _keyUnchanged = 0;
