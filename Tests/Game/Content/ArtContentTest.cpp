@@ -110,6 +110,31 @@ TEST_F(ArtContent, IngredientModelsAreSizedForTheShelves) {
     }
 }
 
+// An opaque closed shape hides its own back faces wherever it is seen from outside, so drawing them
+// (a two-sided material) only doubles what the rasteriser sets up and shades for the same picture.
+TEST_F(ArtContent, OpaqueClosedPartsAreDrawnOneSided) {
+    using Shape = Primitive::Shape;
+    size_t closed = 0;
+    for (const char* folder : {"Models", "Bottles", "Effects", "Customers"})
+        for (const auto& path : PathsIn(folder, ".template.json")) {
+            auto t = Load(path);
+            if (!t) continue;
+            GameObject* copy = Instantiate(*t->root());
+            for (MeshRenderer* r : copy->GetComponentsInChildren<MeshRenderer>(true)) {
+                const MeshFilter* filter = r->filter();
+                if (!filter || !filter->mesh() || !filter->mesh()->materials.empty()) continue;  // a loaded model
+                const Shape shape = filter->primitive().primitive;
+                if (shape != Shape::Box && shape != Shape::Sphere && shape != Shape::Capsule && shape != Shape::Torus && shape != Shape::Cylinder) continue;
+                const Material& m = *r->MaterialFor(0);
+                if (m.transparent()) continue;  // glass draws its far side first on purpose
+                ++closed;
+                EXPECT_FALSE(m.doubleSided()) << path << ": " << r->gameObject().name() << " (material " << m.name() << ")";
+            }
+            Destroy(copy);
+        }
+    EXPECT_GT(closed, 100u);
+}
+
 // Bottles: the glass carries the potion and the bottle colour, the liquid inside takes both the
 // colour and the level the cauldron gives before the first frame.
 TEST_F(ArtContent, BottlesShowTheColourAndLevelTheyAreGiven) {
