@@ -84,7 +84,9 @@ void BufferAge::Load() {
         eglQuery(display, surface, EglSwapBehavior, &behaviour);
         _single = largest != -1 || buffer == EglSingleBuffer || behaviour == EglBufferPreserved;
         const char* extensions = eglString(display, EglExtensions);
-        _hasAge = Lists(extensions, "EGL_EXT_buffer_age") || Lists(extensions, "EGL_KHR_partial_update");
+        // EGL_KHR_partial_update's age alone is not taken: with it, what a frame may rely on is
+        // tied to the damage region it sets.
+        _hasAge = Lists(extensions, "EGL_EXT_buffer_age");
         return;
     }
     const auto glxContext = Entry<GlxGetCurrentContext>("glXGetCurrentContext");
