@@ -123,10 +123,11 @@ RenderSystem::Program* RenderSystem::Use(WorldShader::Kind kind) {
         p.smoothness = at("u_smoothness"), p.texture = at("u_texture"), p.lightDir = at("u_lightDir"), p.lightColor = at("u_lightColor");
         p.sky = at("u_sky"), p.ground = at("u_ground"), p.fog = at("u_fog"), p.fogColor = at("u_fogColor");
         p.liquidPlane = at("u_liquidPlane"), p.liquidSurface = at("u_liquidSurface"), p.liquidBand = at("u_liquidBand");
-        p.flipY = at("u_flipY");
+        p.flipY = at("u_flipY"), p.heightFromUv = at("u_heightFromUv");
         p.frame = 0;
         p.shader.Use();
         ShaderProgram::Set(p.uvTransform, p.uv = Vector4{0, 0, 1, 1});
+        p.heightFromUvValue = 0;
         ShaderProgram::Set(p.texture, 0);
         _current = &p;
     }
@@ -306,10 +307,13 @@ bool RenderSystem::SetMaterial(const Material& m, bool merged) {
     const bool flat = m.flatShading();
     const Kind kind = m.unlit()  ? Kind::Unlit
                       : textured ? (flat ? Kind::LitTexturedFlat : Kind::LitTextured)
-                      : merged   ? (flat ? Kind::LitMergedFlat : Kind::LitMerged)
                                  : (flat ? Kind::LitFlat : Kind::Lit);
     Program* p = Use(kind);
     if (!p) return false;
+    // A merged mesh is drawn by the program of any plain surface, told to take its heights from
+    // the texture coordinate (a linked program is about a megabyte in a software driver).
+    const float heightFromUv = merged && (kind == Kind::Lit || kind == Kind::LitFlat) ? 1.0f : 0.0f;
+    if (p->heightFromUvValue != heightFromUv) ShaderProgram::Set(p->heightFromUv, p->heightFromUvValue = heightFromUv);
     SetCull(!m.doubleSided());
     SetSurface(m.color(), Rgb(m.emission()), std::clamp(m.smoothness(), 0.0f, 1.0f));
     if (kind == Kind::Unlit) SetUv(*p, {0, 0, 1, 1});

@@ -141,9 +141,10 @@ private:
         GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, uvTransform = -1, boundsY = -1;
         GLint color = -1, emission = -1, smoothness = -1, texture = -1;
         GLint lightDir = -1, lightColor = -1, sky = -1, ground = -1, fog = -1, fogColor = -1;
-        GLint liquidPlane = -1, liquidSurface = -1, liquidBand = -1, flipY = -1;
+        GLint liquidPlane = -1, liquidSurface = -1, liquidBand = -1, flipY = -1, heightFromUv = -1;
         uint64_t frame = 0;  // the frame whose frame uniforms it holds
         Vector4 uv{0, 0, 1, 1};
+        float heightFromUvValue = 0;
         bool failed = false;
     };
     // What every program of a frame is given.

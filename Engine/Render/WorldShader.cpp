@@ -24,6 +24,8 @@ out float v_height;
 flat out vec4 v_surface;
 flat out vec4 v_surfaceExtra;
 uniform vec2 u_boundsY;
+// 1 for a merged mesh, whose texture coordinate's v holds each vertex's height in its own piece.
+uniform float u_heightFromUv;
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
@@ -34,7 +36,7 @@ void main() {
     v_surfaceExtra = a_surfaceExtra;
     v_local = a_position;
     // The height within the object's bounds is affine in the position, so it interpolates exactly.
-    v_height = clamp((a_position.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
+    v_height = u_heightFromUv > 0.5 ? v_uv.y : clamp((a_position.y - u_boundsY.x) / max(u_boundsY.y - u_boundsY.x, 0.0001), 0.0, 1.0);
     gl_Position = u_viewProj * world;
 }
 )";
@@ -97,12 +99,7 @@ vec3 Shade(vec3 base, vec3 n, float occlusion, vec3 v, float smoothness) {
 
 // A darkening toward the bottom of the object, in place of shadows.
 float Occlusion() {
-#if defined(MERGED)
-    float height = v_uv.y;
-#else
-    float height = v_height;
-#endif
-    return mix(0.62, 1.0, smoothstep(0.0, 0.6, height));
+    return mix(0.62, 1.0, smoothstep(0.0, 0.6, v_height));
 }
 #endif
 
@@ -176,8 +173,6 @@ const char* Defines(Kind kind) {
         case Kind::LitFlat: return "#define LIT\n#define FLAT\n";
         case Kind::LitTextured: return "#define LIT\n#define TEXTURED\n";
         case Kind::LitTexturedFlat: return "#define LIT\n#define TEXTURED\n#define FLAT\n";
-        case Kind::LitMerged: return "#define LIT\n#define MERGED\n";
-        case Kind::LitMergedFlat: return "#define LIT\n#define MERGED\n#define FLAT\n";
         case Kind::Unlit: return "#define TEXTURED\n";
         case Kind::Liquid: return "#define LIQUID\n";
         case Kind::Particle: return "#define PARTICLE\n";
@@ -193,8 +188,6 @@ const char* Name(Kind kind) {
         case Kind::LitFlat: return "world lit flat";
         case Kind::LitTextured: return "world lit textured";
         case Kind::LitTexturedFlat: return "world lit textured flat";
-        case Kind::LitMerged: return "world lit merged";
-        case Kind::LitMergedFlat: return "world lit merged flat";
         case Kind::Unlit: return "world unlit";
         case Kind::Liquid: return "world liquid";
         case Kind::Particle: return "world particle";

@@ -4,12 +4,10 @@
 namespace Engine::WorldShader {
 
 enum class Kind {
-    Lit,              // plain colour, lit
+    Lit,              // plain colour, lit (also merged meshes, heights in the texture coordinate)
     LitFlat,          // plain colour, lit, faceted normals
     LitTextured,      // texture times colour, lit
     LitTexturedFlat,  // texture times colour, lit, faceted normals
-    LitMerged,        // plain colour, lit, a merged mesh (heights in the texture coordinate)
-    LitMergedFlat,    // the same with faceted normals
     Unlit,            // texture times colour (sprites and unlit materials)
     Liquid,           // liquid below its surface plane
     Particle,         // soft round discs of a particle system

@@ -1,5 +1,7 @@
-// Merging the still parts of a hierarchy into one mesh per material, headless.
+// Merging the still parts of a hierarchy into one mesh per material, and drawing the result.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "Engine/Render/Material.h"
 #include "Engine/Render/Mesh.h"
@@ -8,6 +10,8 @@
 #include "Engine/Render/StaticBatch.h"
 #include "Engine/Scene/GameObject.h"
 #include "Engine/Scene/Runtime.h"
+#include "Tests/Engine/Render/SampleScene.h"
+#include "Tests/Support/OffscreenWindow.h"
 
 namespace Engine {
 namespace {
@@ -111,6 +115,49 @@ TEST(StaticBatch, LetsGoOfThePiecesMeshesAndKeepsNoSpareRoom) {
     EXPECT_EQ(merged->vertices.size(), vertices);
     EXPECT_EQ(merged->vertices.capacity(), merged->vertices.size());
     EXPECT_EQ(merged->indices.capacity(), merged->indices.size());
+}
+
+// Merged pieces darken toward their own bottoms, as each piece drawn alone does, and surfaces
+// drawn by the same program that are not merged (a floor, a box in front) keep their own heights.
+TEST(StaticBatch, MergedPiecesAreDrawnAsThePiecesDrawnAlone) {
+    constexpr int W = 120, H = 160;
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, W, H, false);
+    const auto draw = [&](bool batched) {
+        using S = Primitive::Shape;
+        Runtime runtime;
+        Testing::SampleScene s;
+        GameObject* cameraObject = GameObject::Create("Camera");
+        cameraObject->transform().position({0, 2.2f, -3.2f});
+        cameraObject->transform().eulerAngles({25, 0, 0});
+        s.camera = cameraObject->AddComponent<Camera>();
+        GameObject* sun = GameObject::Create("Light");
+        sun->transform().eulerAngles({48, 32, 0});
+        sun->AddComponent<Light>();
+        Testing::AddShape(s, "Floor", Testing::Shape(S::Plane, 0.5f, 1, {8, 1, 8}), {0.6f, 0.5f, 0.4f, 1}, {0, 0, 1});
+        GameObject* stack = GameObject::Create("Stack");
+        for (int i = 0; i < 2; ++i) {
+            const float y = 0.4f + 0.8f * static_cast<float>(i);
+            Testing::AddShape(s, "Smooth", Testing::Shape(S::Box, 0.5f, 1, {0.8f, 0.8f, 0.8f}), {0.9f, 0.3f, 0.3f, 1}, {-0.6f, y, 0.6f}, {0, 20, 0},
+                              &stack->transform());
+            Testing::AddShape(s, "Faceted", Testing::Shape(S::Box, 0.5f, 1, {0.8f, 0.8f, 0.8f}), {0.3f, 0.4f, 0.9f, 1}, {0.6f, y, 0.6f}, {0, -20, 0},
+                              &stack->transform(), true);
+        }
+        Testing::AddShape(s, "Front", Testing::Shape(S::Box, 0.5f, 1, {0.5f, 0.5f, 0.5f}), {0.3f, 0.8f, 0.4f, 1}, {0, 0.25f, -0.9f}, {0, 30, 0});
+        if (batched) stack->AddComponent<StaticBatch>();
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(window->PollEvents());
+            runtime.Step(1.0 / 60);
+            window->Present();
+        }
+        if (batched) EXPECT_EQ(stack->GetComponent<StaticBatch>()->mergedRenderers(), 4);
+        std::string error;
+        EXPECT_TRUE(window->ReadPixels(rgba, &error)) << error;
+        return rgba;
+    };
+    const auto alone = draw(false), merged = draw(true);
+    // The same pixels (a level apart at most: merging finds the heights on the CPU).
+    EXPECT_EQ(Testing::DifferingPixels(alone, merged, 1), 0u);
 }
 
 }  // namespace
