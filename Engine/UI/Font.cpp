@@ -78,11 +78,19 @@ const std::shared_ptr<Font>& Font::Default() {
 TTF_Font* Font::Handle(int pixelSize, int style, int outline) const {
     if (pixelSize < 1) pixelSize = 1;
     const auto key = std::make_tuple(pixelSize, style, outline);
-    if (auto it = _handles.find(key); it != _handles.end()) return it->second.get();
+    if (auto it = _handles.find(key); it != _handles.end()) {
+        it->second.lastUse = ++_uses;
+        return it->second.handle.get();
+    }
     if (!EnsureTtf() || _bytes.empty()) return nullptr;
+    if (_handles.size() >= MaxOpenHandles) {
+        const auto oldest = std::min_element(_handles.begin(), _handles.end(), [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        _handles.erase(oldest);
+    }
     // The font reads from this stream over _bytes for as long as it is open, and closes it.
     SDL_RWops* rw = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
     TTF_Font* handle = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    ++_opens;
     if (handle) {
         int ttfStyle = TTF_STYLE_NORMAL;
         if (style & Bold) ttfStyle |= TTF_STYLE_BOLD;
@@ -91,7 +99,9 @@ TTF_Font* Font::Handle(int pixelSize, int style, int outline) const {
         if (outline > 0) TTF_SetFontOutline(handle, outline);
         TTF_SetFontHinting(handle, TTF_HINTING_LIGHT);
     }
-    _handles[key].reset(handle);
+    Open& open = _handles[key];
+    open.handle.reset(handle);
+    open.lastUse = ++_uses;
     return handle;
 }
 

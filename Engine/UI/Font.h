@@ -15,7 +15,10 @@ struct _TTF_Font;
 namespace Engine {
 
 // A TrueType font (.ttf), read once into memory and opened by SDL2_ttf at every pixel size and
-// style that texts ask for. Measuring needs no display, so layout and wrapping work headless.
+// style that texts ask for, a few at a time: each open one holds its own face, glyph cache and
+// shaping tables (about 100 KB), and texts are measured and rasterised only when they change, so
+// the least recently used goes when another is needed. Measuring needs no display, so layout and
+// wrapping work headless.
 // Packaged ".ttf" files load as Font assets ("Fonts/Title"); texts without a font use Default().
 class Font final : public Asset {
     ENGINE_OBJECT(Font, Asset)
@@ -38,8 +41,14 @@ class Font final : public Asset {
     static const std::shared_ptr<Font>& Default();
 
     // The SDL2_ttf font at a pixel size and style, with an outline of that many pixels (0: none);
-    // nullptr when it cannot be opened.
+    // nullptr when it cannot be opened. It stays open while fewer than MaxOpenHandles other sizes
+    // and styles are asked for since it was last asked for (a text asks for its fill's and then its
+    // outline's, and uses both).
     _TTF_Font* Handle(int pixelSize, int style = 0, int outline = 0) const;
+    static constexpr size_t MaxOpenHandles = 6;
+    size_t openHandles() const { return _handles.size(); }
+    // How many times a size and style was opened (again after closing counts again).
+    int opens() const { return _opens; }
     // The width in pixels of one line of UTF-8 text.
     int Measure(std::string_view text, int pixelSize, int style = 0) const;
     int LineHeight(int pixelSize, int style = 0) const;
@@ -55,7 +64,13 @@ private:
     // The file's bytes, which every open handle reads from while it lives: declared first, so
     // that the handles close before the bytes go.
     std::string _bytes;
-    mutable std::map<std::tuple<int, int, int>, std::unique_ptr<_TTF_Font, CloseHandle>> _handles;
+    struct Open {
+        std::unique_ptr<_TTF_Font, CloseHandle> handle;
+        uint64_t lastUse = 0;
+    };
+    mutable std::map<std::tuple<int, int, int>, Open> _handles;
+    mutable uint64_t _uses = 0;
+    mutable int _opens = 0;
 };
 
 }  // namespace Engine

@@ -200,5 +200,33 @@ TEST(Font, PackagedFontsLoadByPathAndBadFilesAreRefusedWithTheirName) {
     std::filesystem::remove_all(root);
 }
 
+// Each open size holds its own face and glyph cache, so only a few stay open: the least recently
+// used closes when another is needed, and opens again, measuring as before, when asked for.
+TEST(Font, OnlyAFewSizesStayOpenAndTheLeastRecentlyUsedClosesFirst) {
+    std::string error;
+    auto font = Font::FromFile(Resources::DefaultRoot() / Font::DefaultFile, &error);
+    ASSERT_TRUE(font) << error;
+    const int max = static_cast<int>(Font::MaxOpenHandles);
+    std::vector<int> widths;
+    for (int i = 0; i < max; ++i) widths.push_back(font->Measure("Potion", 20 + 4 * i));
+    EXPECT_EQ(font->openHandles(), Font::MaxOpenHandles);
+    EXPECT_EQ(font->opens(), 1 + max);  // the size opened to check the file was the one closed
+    // The first size, used again, stays open when a new one comes; the second closes.
+    EXPECT_EQ(font->Measure("Potion", 20), widths[0]);
+    font->Measure("Potion", 99);
+    EXPECT_EQ(font->opens(), 2 + max);
+    EXPECT_EQ(font->Measure("Potion", 20), widths[0]);
+    EXPECT_EQ(font->opens(), 2 + max);
+    EXPECT_EQ(font->Measure("Potion", 24), widths[1]);
+    EXPECT_EQ(font->opens(), 3 + max);
+    EXPECT_EQ(font->openHandles(), Font::MaxOpenHandles);
+    // A fill's handle and then its outline's are both open to use.
+    _TTF_Font* fill = font->Handle(60);
+    EXPECT_NE(font->Handle(60, 0, 3), nullptr);
+    const int opened = font->opens();
+    EXPECT_EQ(font->Handle(60), fill);
+    EXPECT_EQ(font->opens(), opened);
+}
+
 }  // namespace
 }  // namespace Engine
