@@ -44,10 +44,11 @@ class Texture final : public Asset {
     int storedWidth() const;
     int storedHeight() const;
     // Asks that a sized picture be stored at no less than scale (0..1) of its logical size in each
-    // direction. The stored scale only grows, in steps of ScaleStep, so that small changes of the
-    // size drawn make nothing again; asked for more than is stored, the picture is made again at
-    // the new scale when next needed. No effect on other textures.
-    static constexpr float ScaleStep = 0.125f;
+    // direction. The stored scale only grows, in steps of ScaleStep (16 pixels of a 256-pixel
+    // picture), so that small changes of the size drawn make nothing again; asked for more than is
+    // stored, the picture is made again at the new scale when next needed. No effect on other
+    // textures.
+    static constexpr float ScaleStep = 0.0625f;
     void RequestScale(float scale);
     // How many times the pixels were decoded (rasterised) at a new size or after being let go.
     int decodes() const { return _decodes; }

@@ -49,7 +49,7 @@ float Image::TextureScaleFor(const Rect& r, float pixelsX, float pixelsY) const 
 }
 
 void Image::RequestTextureScale(float scale) {
-    if (_sprite && _sprite->texture() && scale > 0) _sprite->texture()->RequestScale(scale * ScaleHeadroom);
+    if (_sprite && _sprite->texture() && scale > 0) _sprite->texture()->RequestScale(scale);
 }
 
 bool Image::Prepare() {

@@ -46,13 +46,11 @@ class Image : public Graphic {
     void SetNativeSize();
 
     void Draw(const UIDrawContext& context) override;
-    // Asks for the sprite's picture at the size the layout shows it (with room for the scale
-    // animations reach), then uploads it.
+    // Asks for the sprite's picture at the size the layout shows it, then uploads it. A pop or
+    // pulse that draws it larger asks for more when drawn (rasterised again then, a fraction of a
+    // millisecond for an icon, and kept at that size from then on).
     bool Prepare() override;
 
-    // The stored size asked for is this much more than the size drawn, so that the pops and
-    // pulses of the interface (up to about 1.25 times) stay sharp without making it again.
-    static constexpr float ScaleHeadroom = 1.25f;
     // The part of the texture's logical size that shows the sprite pixel for pixel with r (in the
     // image's frame) drawn at pixelsX x pixelsY screen pixels per unit: the sprite rect's for
     // simple and filled images, the border's for sliced ones (their middle is stretched anyway).

@@ -73,10 +73,10 @@ TEST(Assets, AnSvgIsStoredAtTheScaleAskedForAndMadeAgainOnceWhenAskedForMore) {
     auto sprite = resources.Load<Sprite>("Icons/Half");
     ASSERT_TRUE(sprite) << resources.lastError();
     Texture& texture = *sprite->texture();
-    texture.RequestScale(0.3f);  // stepped up to 3/8
+    texture.RequestScale(0.3f);  // stepped up to 5/16
     texture.RequestScale(0.1f);  // less than asked before: no change
     EXPECT_EQ(texture.decodes(), 0) << "asking decodes nothing";
-    EXPECT_EQ(texture.pixels().size(), 96u * 96u * 4u);
+    EXPECT_EQ(texture.pixels().size(), 80u * 80u * 4u);
     EXPECT_EQ(texture.decodes(), 1);
     // Sprite rects, uv rects and pixel look-ups stay in the logical pixels.
     EXPECT_EQ(texture.width(), 256);
@@ -86,7 +86,7 @@ TEST(Assets, AnSvgIsStoredAtTheScaleAskedForAndMadeAgainOnceWhenAskedForMore) {
     EXPECT_LT(texture.GetPixel(136, 10).a, 0.05f);
 
     const uint64_t version = texture.version();
-    texture.RequestScale(0.36f);  // within the stored step
+    texture.RequestScale(0.31f);  // within the stored step
     EXPECT_EQ(texture.version(), version);
     texture.RequestScale(0.6f);
     EXPECT_NE(texture.version(), version) << "what was drawn with it is out of date";

@@ -81,15 +81,15 @@ TEST_F(Images, ASlicedImageKeepsItsCornersAndStretchesItsMiddle) {
     EXPECT_EQ(QuadBounds(b, 4), (Rect{210 * s, 260 * s, 180 * s, 80 * s}));  // stretched centre
 }
 
-TEST_F(Images, APictureIsAskedForAtTheSizeItIsDrawnWithHeadroomAndSlicedOnesForTheirBorders) {
-    // Logical 256 x 256 pictures made at any size; stored sizes are in steps of 32 pixels.
+TEST_F(Images, APictureIsAskedForAtTheSizeItIsDrawnAndSlicedOnesForTheirBorders) {
+    // Logical 256 x 256 pictures made at any size; stored sizes are in steps of the scale step.
     const auto sized = [] {
         return Texture::FromSizedDecoder(256, 256, [](int w, int h, std::string*) { return std::vector<uint8_t>(size_t(w) * h * 4, 255); });
     };
     const float s = Canvas::ScaleFactor();
     const auto expected = [](float drawnPixels, float texturePixels) {
-        const float scale = drawnPixels / texturePixels * Image::ScaleHeadroom;
-        return std::min(256, static_cast<int>(std::ceil(scale / Texture::ScaleStep - 0.001f) * 32));
+        const float scale = drawnPixels / texturePixels;
+        return std::min(256, static_cast<int>(std::ceil(scale / Texture::ScaleStep - 0.001f) * Texture::ScaleStep * 256));
     };
     struct Case {
         const char* what;
