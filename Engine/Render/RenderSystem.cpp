@@ -178,13 +178,28 @@ void RenderSystem::SetCull(bool cull) {
     _cull = value;
 }
 
+namespace {
+// Whether every corner of the box (local bounds under model) lies outside the plane.
+bool OutsidePlane(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model, const Vector4& plane) {
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? boundsMax.x : boundsMin.x, i & 2 ? boundsMax.y : boundsMin.y, i & 4 ? boundsMax.z : boundsMin.z};
+        if (glm::dot(Vector3(plane), Vector3(model * Vector4(corner, 1.0f))) + plane.w >= 0) return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool RenderSystem::Visible(const Vector3& boundsMin, const Vector3& boundsMax, const Matrix4& model) const {
     // The bounding sphere against the six planes of the view.
     const Vector3 centre = Vector3(model * Vector4((boundsMin + boundsMax) * 0.5f, 1.0f));
     const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
     const float radius = glm::length(boundsMax - boundsMin) * 0.5f * scale;
-    for (const Vector4& plane : _frustum)
-        if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
+    for (const Vector4& plane : _frustum) {
+        const float distance = glm::dot(Vector3(plane), centre) + plane.w;
+        if (distance < -radius) return false;
+        // Where the sphere straddles a plane, the box itself may still lie wholly outside it.
+        if (distance < radius && OutsidePlane(boundsMin, boundsMax, model, plane)) return false;
+    }
     return true;
 }
 

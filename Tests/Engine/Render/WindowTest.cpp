@@ -113,6 +113,12 @@ TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     place({0, 0, -5});    // behind
     place({30, 0, 5});    // far to the side
     place({0.9f, 0, 3});  // only its corner inside
+    // A tall thin post beside the view: its bounding sphere reaches into the view, the post does not.
+    GameObject* post = GameObject::Create("Post");
+    post->transform().position({2.2f, 0, 5});
+    post->transform().localScale({0.05f, 10, 0.05f});
+    post->AddComponent<MeshFilter>();
+    post->AddComponent<MeshRenderer>();
     const auto sprite = Sprite::Create(Texture::White(), 1.0f);
     const auto placeSprite = [&](Vector3 at) {
         GameObject* o = GameObject::Create("Sprite");
@@ -137,7 +143,7 @@ TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     const auto& frame = runtime.Service<RenderSystem>().lastFrame();
     EXPECT_EQ(frame.opaque, 3);
     EXPECT_EQ(frame.transparent, 1);
-    EXPECT_EQ(frame.culled, 4);
+    EXPECT_EQ(frame.culled, 5);
 }
 
 TEST(Window, OpeningRefusesBadSizesAndASecondWindow) {
