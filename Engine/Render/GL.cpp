@@ -10,6 +10,7 @@ namespace Engine::GL {
 ENGINE_GL_FUNCTIONS(ENGINE_GL_DEFINE)
 #undef ENGINE_GL_DEFINE
 PFNGLCLIPCONTROLPROC ClipControl = nullptr;
+PFNGLRELEASESHADERCOMPILERPROC ReleaseShaderCompiler = nullptr;
 
 namespace {
 bool loaded = false;
@@ -35,6 +36,9 @@ bool Load(bool useES, std::string* error) {
     GetIntegerv(GL_MINOR_VERSION, &minor);
     if (!useES && (major > 4 || (major == 4 && minor >= 5) || SDL_GL_ExtensionSupported("GL_ARB_clip_control")))
         ClipControl = reinterpret_cast<PFNGLCLIPCONTROLPROC>(SDL_GL_GetProcAddress("glClipControl"));
+    ReleaseShaderCompiler = nullptr;
+    if (useES || major > 4 || (major == 4 && minor >= 1) || SDL_GL_ExtensionSupported("GL_ARB_ES2_compatibility"))
+        ReleaseShaderCompiler = reinterpret_cast<PFNGLRELEASESHADERCOMPILERPROC>(SDL_GL_GetProcAddress("glReleaseShaderCompiler"));
     const char* version = reinterpret_cast<const char*>(GetString(GL_VERSION));
     mesa = version && std::strstr(version, "Mesa") != nullptr;
     es = useES;
@@ -46,6 +50,7 @@ bool Load(bool useES, std::string* error) {
 void Unload() {
     loaded = false;
     ClipControl = nullptr;
+    ReleaseShaderCompiler = nullptr;
 }
 bool ready() { return loaded; }
 

@@ -93,6 +93,8 @@ ENGINE_GL_FUNCTIONS(ENGINE_GL_DECLARE)
 
 // Optional: glClipControl (OpenGL 4.5 or GL_ARB_clip_control on desktop GL), null where absent.
 extern PFNGLCLIPCONTROLPROC ClipControl;
+// Optional: glReleaseShaderCompiler (OpenGL 4.1, OpenGL ES), null where absent.
+extern PFNGLRELEASESHADERCOMPILERPROC ReleaseShaderCompiler;
 
 // Whether the driver keeps a window's rows top first and draws into it with the y axis turned
 // over, as the upper-left clip origin does (Mesa's drivers): a framebuffer drawn with that origin

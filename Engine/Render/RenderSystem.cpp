@@ -512,6 +512,7 @@ void RenderSystem::WarmUp(const Vector3& cameraPosition) {
 
 void RenderSystem::Render() {
     if (!GL::ready() || !Prepare()) return;
+    ShaderProgram::FrameDrawn(_lastFromPicture);
     _stats = {};
     _overlayInLayer = false;
     ++_renderIndex;

@@ -6,6 +6,10 @@
 namespace Engine {
 namespace {
 
+// Frames drawn since the last build, and whether the driver's compiler is held since it.
+int framesSinceBuild = 0;
+bool compilerInUse = false;
+
 GLuint Compile(GLenum stage, const char* defines, const char* source, std::string* log) {
     const GLuint shader = GL::CreateShader(stage);
     const char* parts[] = {GL::shaderHeader(), defines, source};
@@ -33,6 +37,8 @@ ShaderProgram::~ShaderProgram() {
 
 bool ShaderProgram::Build(const std::string& name, const char* vertexSource, const char* fragmentSource, std::string* error,
                           const char* defines) {
+    framesSinceBuild = 0;
+    compilerInUse = true;
     std::string log;
     const GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertexSource, &log);
     if (!vs) {
@@ -71,6 +77,14 @@ bool ShaderProgram::Build(const std::string& name, const char* vertexSource, con
     _locations.clear();
     return true;
 }
+
+void ShaderProgram::FrameDrawn(bool cheap) {
+    if (!compilerInUse || ++framesSinceBuild < IdleFrames || (!cheap && framesSinceBuild < 4 * IdleFrames)) return;
+    if (GL::ready() && GL::ReleaseShaderCompiler) GL::ReleaseShaderCompiler();
+    compilerInUse = false;
+}
+
+bool ShaderProgram::compilerHeld() { return compilerInUse; }
 
 ShaderProgram::ShaderProgram(ShaderProgram&& other) noexcept
     : _program(std::exchange(other._program, 0)), _generation(other._generation), _locations(std::move(other._locations)) {}

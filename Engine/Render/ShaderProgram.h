@@ -41,6 +41,16 @@ public:
     static void Set(GLint at, const Color& c) { GL::Uniform4f(at, c.r, c.g, c.b, c.a); }
     static void Set(GLint at, const Matrix4& m) { GL::UniformMatrix4fv(at, 1, GL_FALSE, &m[0][0]); }
 
+    // Called once per frame drawn, cheap when it is one that mostly copies a cached picture. Once
+    // no program was built for IdleFrames frames, the driver is told in a cheap frame (or after
+    // four times as many frames in any) that it may let go of its compiler: Mesa keeps the
+    // compiler's built-in functions, about 5.5 MB, from the first compile on, and letting go takes
+    // a few milliseconds. A later build takes it up again (about 5 ms, once).
+    static void FrameDrawn(bool cheap);
+    static constexpr int IdleFrames = 120;
+    // Whether the compiler is held since the last build (false before any and once let go).
+    static bool compilerHeld();
+
 private:
     GLuint _program = 0;
     uint32_t _generation = 0;

@@ -10,6 +10,7 @@
 #include "Engine/Input/PointerInput.h"
 #include "Engine/Render/ImageFile.h"
 #include "Engine/Render/RenderSystem.h"
+#include "Engine/Render/ShaderProgram.h"
 #include "Engine/Render/SpriteRenderer.h"
 #include "Engine/Render/Window.h"
 #include "Engine/Scene/Runtime.h"
@@ -98,6 +99,45 @@ TEST_P(SampleScreenshot, ShowsLightSpriteLiquidAndInterface) {
 
 INSTANTIATE_TEST_SUITE_P(Window, SampleScreenshot, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("OpenGLES") : std::string("OpenGL"); });
+
+// Once no program was built for a while the driver may let go of its compiler; a surface of a kind
+// not drawn before builds its program afterwards as any other and is drawn.
+TEST(Window, AProgramBuiltAfterTheCompilerWasLetGoDraws) {
+    Runtime runtime;
+    OPEN_OFFSCREEN_WINDOW_OR_SKIP(window, 100, 200, false);
+    GameObject::Create("Camera")->AddComponent<Camera>()->clearColor({0, 0, 0, 1});
+    GameObject::Create("Light")->AddComponent<Light>();
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(window->PollEvents());
+            runtime.Step(1.0 / 60);
+            window->Present();
+        }
+    };
+    GameObject* plain = GameObject::Create("Plain");
+    plain->transform().position({0, 1.5f, 5});
+    plain->AddComponent<MeshFilter>();
+    plain->AddComponent<MeshRenderer>();
+    frames(2);
+    EXPECT_TRUE(ShaderProgram::compilerHeld());
+    frames(ShaderProgram::IdleFrames + 40);  // the first frames also build the particles' and liquids' programs
+    EXPECT_FALSE(ShaderProgram::compilerHeld());
+
+    auto red = Material::Create({1, 1, 1, 1});
+    red->texture(Texture::FromPixels(2, 2, std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
+    GameObject* textured = GameObject::Create("Textured");
+    textured->transform().position({0, 0, 3});
+    textured->AddComponent<MeshFilter>();
+    textured->AddComponent<MeshRenderer>()->material(red);
+    frames(2);
+    EXPECT_TRUE(ShaderProgram::compilerHeld());
+    std::vector<uint8_t> rgba;
+    std::string error;
+    ASSERT_TRUE(window->ReadPixels(rgba, &error)) << error;
+    const Color middle = Testing::PixelAt(rgba, 100, 200, {50, 100, 0});
+    EXPECT_GT(middle.r, 0.3f);
+    EXPECT_LT(middle.g, middle.r * 0.3f);
+}
 
 TEST(Window, ThingsOutsideTheViewAreNotDrawn) {
     Runtime runtime;
